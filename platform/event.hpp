@@ -1,0 +1,181 @@
+// Static multicast events, and the listener lists of buttons and panels.
+//
+// `Event<Args...>` calls its handlers in subscription order. Dispatch walks the list as it stood
+// when the dispatch began (handlers added meanwhile wait for the next raise; handlers removed
+// meanwhile are skipped), so a handler may subscribe, unsubscribe or raise another event - or
+// this one - inside the dispatch. A handler bound to an owner object is skipped once that owner
+// is destroyed or due for destruction, so a component that never unsubscribes is never called
+// after it is gone. A handler that throws is logged and the rest still run.
+//
+// `SceneEvent<Args...>` is the listener list of a button or panel: listeners set in the scene
+// ("persistent") survive `RemoveAllListeners`, which removes only those added at run time.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object.hpp"
+
+namespace platform {
+
+namespace detail {
+// Runs one engine-made callback; a throw is logged and swallowed so that the caller goes on.
+void ReportCallbackError(const char* where, std::exception_ptr error);
+
+template <class F, class... A>
+void SafeInvoke(const char* where, F& f, A&&... args) {
+    try {
+        f(std::forward<A>(args)...);
+    } catch (...) {
+        ReportCallbackError(where, std::current_exception());
+    }
+}
+
+// Identity of an (object, member function) pair, for unsubscribing the way it was subscribed.
+struct MemberKey {
+    ObjectId owner;
+    unsigned char bytes[2 * sizeof(void*)] = {};
+    std::size_t size = 0;
+    bool operator==(const MemberKey& o) const {
+        return owner == o.owner && size == o.size && std::memcmp(bytes, o.bytes, size) == 0;
+    }
+    template <class M>
+    static MemberKey Of(ObjectId owner, M member) {
+        static_assert(sizeof(M) <= sizeof(bytes));
+        MemberKey k;
+        k.owner = owner;
+        k.size = sizeof(M);
+        std::memcpy(k.bytes, &member, sizeof(M));
+        return k;
+    }
+};
+}  // namespace detail
+
+using EventToken = std::uint64_t;
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    EventToken Subscribe(Handler h) { return add(std::move(h), {}, {}); }
+    // The handler is skipped once `owner` is destroyed.
+    EventToken Subscribe(const Object* owner, Handler h) { return add(std::move(h), owner ? owner->id() : ObjectId{}, {}); }
+    template <class C>
+    EventToken Subscribe(C* owner, void (C::*member)(Args...)) {
+        ObjectId oid = static_cast<const Object*>(owner)->id();  // a component may have its own `id`
+        return add([owner, member](Args... a) { (owner->*member)(a...); }, oid, detail::MemberKey::Of(oid, member));
+    }
+    bool Unsubscribe(EventToken token) {
+        for (auto& e : entries_)
+            if (e.token == token && e.live) return remove(e);
+        return false;
+    }
+    // Removes the last matching subscription, as a delegate's remove does.
+    template <class C>
+    bool Unsubscribe(C* owner, void (C::*member)(Args...)) {
+        auto key = detail::MemberKey::Of(static_cast<const Object*>(owner)->id(), member);
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+            if (it->live && it->key.size && it->key == key) return remove(*it);
+        return false;
+    }
+    void Clear() {
+        for (auto& e : entries_) e.live = false;
+        live_ = 0;
+        compact();
+    }
+    // Subscribers whose owners are still alive.
+    bool HasSubscribers() const {
+        for (const auto& e : entries_)
+            if (e.live && ownerAlive(e)) return true;
+        return false;
+    }
+    std::size_t SubscriberCount() const {
+        std::size_t n = 0;
+        for (const auto& e : entries_) n += e.live && ownerAlive(e);
+        return n;
+    }
+
+    void Invoke(Args... args) {
+        const std::size_t count = entries_.size();
+        ++depth_;
+        for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+            if (!entries_[i].live || !ownerAlive(entries_[i])) continue;
+            Handler h = entries_[i].handler;  // the entry may move if a handler subscribes
+            detail::SafeInvoke("event handler", h, args...);
+        }
+        --depth_;
+        compact();
+    }
+    void operator()(Args... args) { Invoke(args...); }
+    // Raises only when someone listens; returns whether it raised.
+    bool RaiseIfAny(Args... args) {
+        if (!HasSubscribers()) return false;
+        Invoke(args...);
+        return true;
+    }
+
+private:
+    struct Entry {
+        EventToken token;
+        ObjectId owner;
+        detail::MemberKey key;
+        Handler handler;
+        bool live = true;
+    };
+
+    EventToken add(Handler h, ObjectId owner, detail::MemberKey key) {
+        EventToken t = ++nextToken_;
+        entries_.push_back({t, owner, key, std::move(h), true});
+        ++live_;
+        return t;
+    }
+    bool remove(Entry& e) {
+        e.live = false;
+        --live_;
+        compact();
+        return true;
+    }
+    void compact() {
+        if (depth_ > 0 || live_ == entries_.size()) return;
+        std::erase_if(entries_, [](const Entry& e) { return !e.live; });
+        live_ = entries_.size();
+    }
+    static bool ownerAlive(const Entry& e) {
+        if (!e.owner) return true;
+        return !IsDead(ObjectRegistry::Resolve(e.owner));
+    }
+
+    std::vector<Entry> entries_;
+    std::size_t live_ = 0;
+    int depth_ = 0;
+    EventToken nextToken_ = 0;
+};
+
+template <class... Args>
+class SceneEvent {
+public:
+    using Handler = std::function<void(Args...)>;
+    // Set in the scene: survives RemoveAllListeners.
+    void AddPersistentListener(Handler h) { persistent_.Subscribe(std::move(h)); }
+    void AddPersistentListener(const Object* owner, Handler h) { persistent_.Subscribe(owner, std::move(h)); }
+    EventToken AddListener(Handler h) { return runtime_.Subscribe(std::move(h)); }
+    EventToken AddListener(const Object* owner, Handler h) { return runtime_.Subscribe(owner, std::move(h)); }
+    bool RemoveListener(EventToken t) { return runtime_.Unsubscribe(t); }
+    void RemoveAllListeners() { runtime_.Clear(); }
+    std::size_t ListenerCount() const { return persistent_.SubscriberCount() + runtime_.SubscriberCount(); }
+    // Scene listeners first, then run-time ones, as the engine's event does.
+    void Invoke(Args... args) {
+        persistent_.Invoke(args...);
+        runtime_.Invoke(args...);
+    }
+
+private:
+    Event<Args...> persistent_;
+    Event<Args...> runtime_;
+};
+
+}  // namespace platform

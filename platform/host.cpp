@@ -1,0 +1,80 @@
+#include "platform/host.hpp"
+
+#include "platform/time.hpp"
+
+namespace platform {
+
+Host::Host() : Host(Options{}) {}
+
+Host::Host(Options options) : options_(options) {
+    Time::Reset();
+    Input::Reset();
+    world_ = std::make_unique<World>();
+}
+
+Host::~Host() {
+    world_.reset();
+    Input::Reset();
+}
+
+void Host::applyInput() {
+    auto& s = Input::state();
+    for (const InputEvent& e : input_) {
+        switch (e.kind) {
+            case InputEvent::Kind::Down:
+                s.position = e.position;
+                if (!s.held[e.button]) s.down[e.button] = true;
+                s.held[e.button] = true;
+                break;
+            case InputEvent::Kind::Move: s.position = e.position; break;
+            case InputEvent::Kind::Up:
+                s.position = e.position;
+                if (s.held[e.button]) s.up[e.button] = true;
+                s.held[e.button] = false;
+                break;
+            case InputEvent::Kind::KeyDown:
+                if (!s.keysHeld.count(e.key)) s.keysDown.insert(e.key);
+                s.keysHeld.insert(e.key);
+                break;
+            case InputEvent::Kind::KeyUp: s.keysHeld.erase(e.key); break;
+        }
+    }
+    input_.clear();
+}
+
+void Host::Step(float realSeconds) {
+    applyInput();
+    world_->Step(realSeconds);
+}
+
+void Host::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Host::RunSeconds(float seconds) {
+    double end = Time::unscaledTime + seconds - 1e-9;
+    while (Time::unscaledTime < end) Step();
+}
+
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void Host::PointerDown(Vector2 p, int button) { input_.push_back({InputEvent::Kind::Down, p, button}); }
+void Host::PointerMove(Vector2 p) { input_.push_back({InputEvent::Kind::Move, p}); }
+void Host::PointerUp(Vector2 p, int button) { input_.push_back({InputEvent::Kind::Up, p, button}); }
+void Host::KeyDown(KeyCode k) { input_.push_back({InputEvent::Kind::KeyDown, {}, 0, k}); }
+void Host::KeyUp(KeyCode k) { input_.push_back({InputEvent::Kind::KeyUp, {}, 0, k}); }
+
+void Host::Pause() { world_->ApplicationPause(true); }
+void Host::Resume() { world_->ApplicationPause(false); }
+void Host::Quit() {
+    quit_ = true;
+    world_->ApplicationQuit();
+}
+
+}  // namespace platform

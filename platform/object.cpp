@@ -1,0 +1,60 @@
+// The slot table behind handles. Slots are reused; each reuse bumps the generation so that a
+// handle to the old occupant never reaches the new one.
+#include "platform/object.hpp"
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+struct Table {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is the empty handle
+    std::vector<std::uint32_t> free;
+    std::size_t live = 0;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+}  // namespace
+
+Object::Object(std::string name) : name_(std::move(name)) {
+    Table& t = table();
+    std::uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    t.slots[index].object = this;
+    id_ = {index, t.slots[index].generation};
+    ++t.live;
+}
+
+Object::~Object() {
+    Table& t = table();
+    Slot& s = t.slots[id_.index];
+    s.object = nullptr;
+    ++s.generation;
+    t.free.push_back(id_.index);
+    --t.live;
+}
+
+namespace ObjectRegistry {
+Object* Resolve(ObjectId id) {
+    if (!id) return nullptr;
+    Table& t = table();
+    if (id.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+std::size_t LiveCount() { return table().live; }
+}  // namespace ObjectRegistry
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// Transforms, game objects and the component operations that forward to the world.
+#include "platform/scene_object.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+
+namespace platform {
+
+namespace {
+World& world() {
+    World* w = World::Current();
+    if (!w) throw std::logic_error("no world: scene objects need a running host");
+    return *w;
+}
+Vector3 SafeDivide(Vector3 a, Vector3 b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+// ---- Component ----
+
+void Component::set_enabled(bool value) {
+    if (enabled_ == value || isTransform_) return;
+    enabled_ = value;
+    world().OnEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyRequested();
+}
+
+RoutineId Component::StartCoroutine(Routine routine, std::string name) {
+    return world().StartRoutine(this, std::move(routine), std::move(name));
+}
+void Component::StopCoroutine(RoutineId id) { world().StopRoutine(this, id); }
+void Component::StopCoroutine(std::string_view name) { world().StopRoutines(this, name); }
+void Component::StopAllCoroutines() { world().StopAllRoutines(this); }
+bool Component::IsRoutineRunning(RoutineId id) const { return world().IsRoutineRunning(id); }
+
+void Component::Invoke(std::string name, float delay, std::function<void()> call) {
+    world().Invoke(this, std::move(name), delay, -1.0f, std::move(call));
+}
+void Component::InvokeRepeating(std::string name, float delay, float repeat, std::function<void()> call) {
+    world().Invoke(this, std::move(name), delay, repeat, std::move(call));
+}
+void Component::CancelInvoke(std::string_view name) { world().CancelInvoke(this, name, false); }
+void Component::CancelInvoke() { world().CancelInvoke(this, {}, true); }
+bool Component::IsInvoking(std::string_view name) const { return world().IsInvoking(this, name); }
+
+// ---- Transform ----
+
+Transform::Transform() { set_name("Transform"); }
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+    return p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 w) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
+    return SafeDivide(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    return s;
+}
+
+void Transform::Translate(Vector3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Rotate(Vector3 euler, bool worldSpace) {
+    Quaternion r = Quaternion::Euler(euler);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        localRotation_ = (localRotation_ * r).normalized();
+}
+
+void Transform::LookAt(Vector3 target, Vector3 up) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(this))) {
+        Debug::LogError("Cannot parent '" + gameObject()->name() + "' under its own child '" +
+                        newParent->gameObject()->name() + "'.");
+        return;
+    }
+    Vector3 pos = position();
+    Quaternion rot = rotation();
+    Vector3 scale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        localScale_ = parent_ ? SafeDivide(scale, parent_->lossyScale()) : scale;
+    }
+    if (parent_) {
+        // A child belongs to its parent's scene, whatever scene it was made in.
+        int handle = parent_->gameObject()->sceneHandle_;
+        std::function<void(Transform*)> mark = [&](Transform* t) {
+            t->gameObject()->sceneHandle_ = handle;
+            for (Transform* c : t->children_) mark(c);
+        };
+        mark(this);
+    }
+    world().OnActiveChanged(gameObject());
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform child out of bounds: " + std::to_string(index));
+        return nullptr;
+    }
+    return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& v = parent_->children_;
+    std::erase(v, this);
+    index = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject()->name() == part && !c->destroyRequested()) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    World& w = world();
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    raw->sceneHandle_ = w.activeScene().handle;
+    w.AdoptObject(std::move(go));
+    auto t = std::make_unique<Transform>();
+    t->isTransform_ = true;
+    t->awoken_ = t->started_ = true;
+    raw->transform_ = t.get();
+    raw->attach(std::move(t));
+    if (parent) raw->transform_->SetParent(parent, false);
+    return raw;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (!raw->isTransform_) world().OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    world().OnActiveChanged(this);
+}
+
+// ---- free functions ----
+
+void Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (auto* t = dynamic_cast<Transform*>(target)) {
+        Debug::LogError("Destroying the transform component is not permitted; destroy the game object instead.");
+        (void)t;
+        return;
+    }
+    world().RequestDestroy(target, delay);
+}
+
+void DontDestroyOnLoad(GameObject* target) {
+    if (target) world().MarkDontDestroyOnLoad(target);
+}
+
+std::vector<Component*> FindAllComponents(bool includeInactive) { return world().AllComponents(includeInactive); }
+
+GameObject* FindGameObject(std::string_view name) { return world().FindObjectNamed(name); }
+
+}  // namespace platform

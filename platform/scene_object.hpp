@@ -1,0 +1,276 @@
+// Scene objects, their transforms and their components.
+//
+// A `GameObject` owns its components; the `World` owns every game object. A component's
+// lifecycle callbacks follow the engine the game was written for:
+// - `Awake` once, when the component's object is first active in the hierarchy (at once for a
+//   component added at run time to an active object; after the whole tree is built for a
+//   template or a scene);
+// - `OnEnable`/`OnDisable` whenever the component becomes (in)active-and-enabled;
+// - `Start` once, at the start of the first frame in which it is active and enabled;
+// - `Update`, `FixedUpdate`, `LateUpdate` while active and enabled;
+// - `OnDestroy` at the destroy flush, for components whose `Awake` ran.
+// A component's `enabled` flag is its own; deactivating its object also stops its routines,
+// disabling only the component does not.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+#include "platform/routine.hpp"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Collider;
+class Collider2D;
+struct Collision;
+
+using RoutineId = std::uint64_t;
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Routines: run at once up to the first wait, then from the frame loop.
+    RoutineId StartCoroutine(Routine routine, std::string name = {});
+    void StopCoroutine(RoutineId id);
+    // Ends every routine of that name on this component.
+    void StopCoroutine(std::string_view name);
+    void StopAllCoroutines();
+    bool IsRoutineRunning(RoutineId id) const;
+
+    // Named delayed calls in game time. Every call schedules its own run; a call already
+    // pending under the same name is neither cancelled nor moved.
+    void Invoke(std::string name, float delaySeconds, std::function<void()> call);
+    void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> call);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+protected:
+    Component() = default;
+
+public:
+    // Engine callbacks. Public so that the engine and tests can reach them; game code does not
+    // call them directly.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    bool isTransform_ = false;
+};
+
+class Transform final : public Component {
+public:
+    Transform();
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
+    void Translate(Vector3 delta, bool worldSpace = false);
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world position, rotation and scale by default, as the engine does.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // Direct child by name, or a path "a/b/c" of names.
+    Transform* Find(std::string_view path) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+class GameObject final : public Object {
+public:
+    // A new, active object at the origin of the active scene (or under `parent`).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    Transform* transform() const { return transform_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    int sceneHandle() const { return sceneHandle_; }
+
+    // The component is created, attached and - on an active object outside a build - awoken at once.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::unique_ptr<T>(new T(std::forward<A>(args)...));
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T> T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        return out;
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    std::size_t componentCount() const { return components_.size(); }
+    Component* componentAt(std::size_t i) const { return components_[i].get(); }
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject(std::string name);
+    void attach(std::unique_ptr<Component> c);
+
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    int sceneHandle_ = 0;
+    long creationOrder_ = 0;
+};
+
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return gameObject_->GetComponentsInChildren<T>(inc); }
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+        if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::function<void(const GameObject*)> walk = [&](const GameObject* g) {
+        if (!includeInactive && !g->activeInHierarchy_) return;
+        for (T* t : g->GetComponents<T>()) out.push_back(t);
+        for (Transform* child : g->transform_->children()) walk(child->gameObject());
+    };
+    walk(this);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent())
+        if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+// Destroys an object (with its children) or a single component at the end of the frame, or
+// `delaySeconds` of game time later. Destroying something already due is a no-op.
+void Destroy(Object* target, float delaySeconds = 0);
+inline void Destroy(GameObject* target, float delaySeconds = 0) { Destroy(static_cast<Object*>(target), delaySeconds); }
+// Keeps a root object (and its children) across scene loads.
+void DontDestroyOnLoad(GameObject* target);
+
+// Every live active object's components, in creation order; the engine's object search.
+std::vector<Component*> FindAllComponents(bool includeInactive);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Component* c : FindAllComponents(includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Component* c : FindAllComponents(includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+// First active object of that name (root or child).
+GameObject* FindGameObject(std::string_view name);
+
+}  // namespace platform

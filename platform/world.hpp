@@ -1,0 +1,179 @@
+// The world: every live scene object, the frame loop, routines, delayed calls and destroys.
+//
+// One world is current at a time (the host makes it). A frame runs these phases, in order:
+//   1. FrameStart hooks (main-thread dispatcher, service clocks)
+//   2. pending creation steps and `Start`s
+//   3. fixed steps, each: `FixedUpdate`, Physics hooks (trigger callbacks), fixed-step waits
+//   4. UiEvents hooks (pointer events on UI elements)
+//   5. `Update`
+//   6. routines, then named delayed calls, then Timers hooks
+//   7. Tweens hooks
+//   8. `LateUpdate`
+//   9. destroy flush: disable callbacks, then destroy callbacks, then the memory goes
+//  10. scene activation (a pending scene load replaces the scene)
+//  11. EndFrame hooks
+// Lists that callbacks may change are walked up to the count taken when the walk began.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event.hpp"
+#include "platform/routine.hpp"
+#include "platform/scene_object.hpp"
+
+namespace platform {
+
+enum class Phase { FrameStart, Physics, UiEvents, Timers, Tweens, EndFrame, Count };
+
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    Event<AsyncOperation*> completed;
+};
+
+struct SceneInfo {
+    std::string name;
+    int buildIndex = -1;
+    std::function<void()> build;  // makes the scene's objects
+};
+
+struct Scene {
+    std::string name;
+    int buildIndex = -1;
+    int handle = 0;
+    bool IsValid() const { return handle != 0; }
+};
+
+enum class LoadSceneMode { Single };
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    // One frame of `realDelta` seconds of real time.
+    void Step(float realDelta);
+    void AddHook(Phase phase, std::function<void()> hook);
+
+    // Builds happen inside a batch: creation steps wait until the whole tree exists.
+    void BeginBuild();
+    void EndBuild();
+
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    Event<bool> onApplicationPause;
+    Event<> onApplicationQuit;
+
+    // Scenes.
+    void RegisterScene(SceneInfo info);
+    const SceneInfo* FindScene(std::string_view name) const;
+    const SceneInfo* FindScene(int buildIndex) const;
+    int sceneCountInBuildSettings() const { return static_cast<int>(scenes_.size()); }
+    bool LoadScene(const SceneInfo* info);  // at the end of this frame
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const SceneInfo* info);
+    Scene activeScene() const { return active_; }
+    Event<Scene, LoadSceneMode> sceneLoaded;
+    int loadFrames = 3;  // frames an asynchronous load takes to reach 0.9
+
+    // Object bookkeeping used by GameObject and Component.
+    void Register(Object* o);
+    void AdoptObject(std::unique_ptr<GameObject> go);
+    void OnComponentAttached(Component* c);
+    void OnActiveChanged(GameObject* root);
+    void OnEnabledChanged(Component* c);
+    void RequestDestroy(Object* target, float delay);
+    void MarkDontDestroyOnLoad(GameObject* go);
+    std::vector<Component*> AllComponents(bool includeInactive) const;
+    GameObject* FindObjectNamed(std::string_view name) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> RootObjects() const;
+    int dontDestroyHandle() const { return -1; }
+
+    // Routines and delayed calls.
+    RoutineId StartRoutine(Component* owner, Routine r, std::string name);
+    void StopRoutine(Component* owner, RoutineId id);
+    void StopRoutines(Component* owner, std::string_view name);
+    void StopAllRoutines(Component* owner);
+    bool IsRoutineRunning(RoutineId id) const;
+    std::size_t RunningRoutineCount() const;
+    void Invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn);
+    void CancelInvoke(Component* owner, std::string_view name, bool all);
+    bool IsInvoking(const Component* owner, std::string_view name) const;
+
+private:
+    struct RoutineEntry {
+        RoutineId id;
+        ObjectId owner;
+        std::string name;
+        Routine::Handle root;
+        bool dead = false;
+        bool running = false;
+    };
+    struct InvokeEntry {
+        ObjectId owner;
+        std::string name;
+        double due;
+        float repeat;
+        std::function<void()> fn;
+        bool dead = false;
+    };
+    struct DestroyRequest {
+        ObjectId target;
+        double due;
+    };
+    struct PendingLoad {
+        const SceneInfo* info;
+        std::shared_ptr<AsyncOperation> op;
+        bool async;
+    };
+
+    void awaken(Component* c);
+    void notifyEnable(Component* c);
+    void notifyDisable(Component* c);
+    void runStarts();
+    void fixedSteps();
+    void forEachBehaviour(void (Component::*callback)());
+    void resumeRoutines(bool fixedStep);
+    void advance(RoutineEntry& e);
+    void runInvokes();
+    void flushDestroys();
+    void destroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components);
+    void activateScenes();
+    void switchScene(const SceneInfo& info);
+    void runHooks(Phase p);
+    static bool waitSatisfied(const Routine::Wait& w, bool fixedStep);
+    static bool ownerCanRun(ObjectId owner);
+    void killRoutinesOf(ObjectId owner);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // every non-transform component, creation order
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> buildQueue_;
+    int buildDepth_ = 0;
+    long creationCounter_ = 0;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    RoutineId nextRoutine_ = 0;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<DestroyRequest> destroys_;
+    bool destroyListDirty_ = false;
+
+    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+
+    std::vector<SceneInfo> scenes_;
+    std::vector<PendingLoad> loads_;
+    Scene active_;
+    int nextSceneHandle_ = 1;
+    double fixedAccumulator_ = 0;
+};
+
+}  // namespace platform
