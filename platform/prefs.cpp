@@ -41,6 +41,14 @@ Store& S() {
 
 std::string DefaultFile() { return (fs::path(Application::persistentDataPath()) / "prefs.json").string(); }
 
+bool FitsInt(const json& v) {
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(kMax);
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<long long>();
+    return n >= std::numeric_limits<int>::min() && n <= kMax;
+}
+
 // Parses the file text; nullopt with a reason if it is not a well-formed store.
 std::optional<std::map<std::string, Value>> Parse(const std::string& text, std::string& why) {
     auto bad = [&why](std::string reason) {
@@ -59,10 +67,9 @@ std::optional<std::map<std::string, Value>> Parse(const std::string& text, std::
         for (auto e = it->begin(); e != it->end(); ++e) {
             const json& v = e.value();
             Value value;
-            if (kind == 0 && v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
-                v.get<long long>() <= std::numeric_limits<int>::max())
+            if (kind == 0 && FitsInt(v))
                 value = static_cast<int>(v.get<long long>());
-            else if (kind == 1 && v.is_number() && std::isfinite(static_cast<float>(v.get<double>())))
+            else if (kind == 1 && v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max())
                 value = static_cast<float>(v.get<double>());
             else if (kind == 2 && v.is_string())
                 value = v.get<std::string>();

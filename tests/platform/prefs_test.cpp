@@ -171,8 +171,11 @@ TEST_F(PrefsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
         "{\"ints\": {\"Coins\": \"five\"}}",               // wrong value types
         "{\"ints\": {\"Coins\": 1.5}}",
         "{\"ints\": {\"Coins\": 4294967296}}",
+        "{\"ints\": {\"Coins\": 18446744073709551615}}",
+        "{\"ints\": {\"Coins\": -2147483649}}",
         "{\"floats\": {\"Speed\": \"fast\"}}",
         "{\"floats\": {\"Speed\": 1e300}}",
+        "{\"floats\": {\"Speed\": null}}",
         "{\"strings\": {\"Name\": 7}}",
         "{\"ints\": {\"K\": 1}, \"strings\": {\"K\": \"x\"}}",  // one key, two types
     };

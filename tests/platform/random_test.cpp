@@ -27,7 +27,8 @@ TEST(Random, IntRangeBounds) {
             ASSERT_LE(v, c.hi) << c.min << ".." << c.max;
             seen.insert(v);
         }
-        EXPECT_EQ(static_cast<int>(seen.size()), c.hi - c.lo + 1) << "every value reachable in " << c.min << ".." << c.max;
+        EXPECT_EQ(static_cast<int>(seen.size()), c.hi - c.lo + 1)
+            << "every value reachable in " << c.min << ".." << c.max;
     }
 }
 
