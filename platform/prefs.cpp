@@ -1,0 +1,231 @@
+#include "platform/prefs.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/application.hpp"
+#include "platform/log.hpp"
+
+namespace platform {
+
+namespace {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Value = std::variant<int, float, std::string>;
+
+// File shape: {"ints": {key: int}, "floats": {key: number}, "strings": {key: string}}.
+constexpr const char* kSections[] = {"ints", "floats", "strings"};
+
+struct Store {
+    bool open = false;
+    std::string path;
+    std::map<std::string, Value> entries;
+};
+
+Store& S() {
+    static Store store;
+    return store;
+}
+
+std::string DefaultFile() { return (fs::path(Application::persistentDataPath()) / "prefs.json").string(); }
+
+bool FitsInt(const json& v) {
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(kMax);
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<long long>();
+    return n >= std::numeric_limits<int>::min() && n <= kMax;
+}
+
+// Parses the file text; nullopt with a reason if it is not a well-formed store.
+std::optional<std::map<std::string, Value>> Parse(const std::string& text, std::string& why) {
+    auto bad = [&why](std::string reason) {
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return bad("not valid JSON");
+    if (!doc.is_object()) return bad("not a JSON object");
+    std::map<std::string, Value> out;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& section = it.key();
+        const int kind = section == kSections[0] ? 0 : section == kSections[1] ? 1 : section == kSections[2] ? 2 : -1;
+        if (kind < 0) return bad("unknown section \"" + section + "\"");
+        if (!it->is_object()) return bad("section \"" + section + "\" is not an object");
+        for (auto e = it->begin(); e != it->end(); ++e) {
+            const json& v = e.value();
+            Value value;
+            if (kind == 0 && FitsInt(v))
+                value = static_cast<int>(v.get<long long>());
+            else if (kind == 1 && v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max())
+                value = static_cast<float>(v.get<double>());
+            else if (kind == 2 && v.is_string())
+                value = v.get<std::string>();
+            else
+                return bad("entry \"" + e.key() + "\" in \"" + section + "\" has a wrong value");
+            if (!out.emplace(e.key(), std::move(value)).second)
+                return bad("key \"" + e.key() + "\" appears twice");
+        }
+    }
+    return out;
+}
+
+// Moves a bad file out of the way without overwriting one kept earlier.
+void SetAside(const std::string& path, const std::string& why) {
+    std::error_code ec;
+    std::string aside = path + ".corrupt";
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + ".corrupt." + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec)
+        Debug::LogError("PlayerPrefs: cannot read " + path + " (" + why + ") and cannot move it aside (" +
+                        ec.message() + "); starting with no entries");
+    else
+        Debug::LogError("PlayerPrefs: cannot read " + path + " (" + why + "); kept it as " + aside +
+                        " and started with no entries");
+}
+
+void Load(const std::string& path) {
+    Store& s = S();
+    s.open = true;
+    s.path = path;
+    s.entries.clear();
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    if (ec) return SetAside(path, ec.message());
+    if (status.type() != fs::file_type::regular) return SetAside(path, "not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) return SetAside(path, "read failed");
+    std::string why;
+    auto parsed = Parse(text.str(), why);
+    if (!parsed) return SetAside(path, why);
+    s.entries = std::move(*parsed);
+}
+
+Store& Ready() {
+    if (!S().open) Load(DefaultFile());
+    return S();
+}
+
+template <typename T>
+const T* Find(const std::string& key) {
+    auto& entries = Ready().entries;
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Fail(const std::string& what, const std::string& path, int error) {
+    Debug::LogError("PlayerPrefs: save failed, " + what + " " + path + ": " + std::strerror(error) +
+                    "; the previous file is unchanged");
+    return false;
+}
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    const int* v = Find<int>(key);
+    return v ? *v : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    const float* v = Find<float>(key);
+    return v ? *v : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    const std::string* v = Find<std::string>(key);
+    return v ? *v : defaultValue;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Ready().entries[key] = value; }
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        Debug::LogWarning("PlayerPrefs.SetFloat: refused a non-finite value for \"" + key + "\"");
+        return;
+    }
+    Ready().entries[key] = value;
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Ready().entries[key] = value; }
+
+bool PlayerPrefs::HasKey(const std::string& key) { return Ready().entries.count(key) != 0; }
+
+void PlayerPrefs::DeleteKey(const std::string& key) { Ready().entries.erase(key); }
+
+void PlayerPrefs::DeleteAll() { Ready().entries.clear(); }
+
+bool PlayerPrefs::Save() {
+    const Store& s = Ready();
+    json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
+    for (const auto& [key, value] : s.entries) {
+        if (const int* i = std::get_if<int>(&value)) doc["ints"][key] = *i;
+        else if (const float* f = std::get_if<float>(&value)) doc["floats"][key] = static_cast<double>(*f);
+        else doc["strings"][key] = std::get<std::string>(value);
+    }
+    // Invalid UTF-8 in a key or string would make the dump throw; it is replaced instead.
+    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+    const fs::path target(s.path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string temp = s.path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail("cannot create", temp, errno);
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        Fail("cannot write", temp, written ? errno : writeError);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), s.path.c_str()) != 0) {
+        Fail("cannot replace the file with", temp, errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Makes the rename itself durable.
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void PlayerPrefs::Open(const std::string& file) { Load(file); }
+
+void PlayerPrefs::Close() {
+    S().open = false;
+    S().path.clear();
+    S().entries.clear();
+}
+
+std::string PlayerPrefs::FilePath() { return S().open ? S().path : DefaultFile(); }
+
+}  // namespace platform
