@@ -1,0 +1,205 @@
+// Sampling and lookup for SplinePath. Curve parameter g runs 0..segments; sample i sits at
+// g = i / samplesPerSegment. Arc distance maps to g inside a sample interval by taking the speed
+// as changing linearly across it, which keeps steps within a fraction of a percent of even.
+#include "platform/spline.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace platform {
+namespace {
+
+double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN -> 0
+
+constexpr float kSamePointSq = 1e-10f;  // points closer than 1e-5 count as one
+
+}  // namespace
+
+SplinePath::SplinePath(std::vector<Vector3> points, Type type, bool closed)
+    : points_(std::move(points)), type_(type), closed_(closed) {
+    Rebuild();
+}
+
+void SplinePath::SetPoints(std::vector<Vector3> points) {
+    points_ = std::move(points);
+    Rebuild();
+}
+
+void SplinePath::SetType(Type type) {
+    type_ = type;
+    Rebuild();
+}
+
+void SplinePath::SetClosed(bool closed) {
+    closed_ = closed;
+    Rebuild();
+}
+
+int SplinePath::SegmentCount() const {
+    int n = static_cast<int>(curve_.size());
+    if (n < 2) return 0;
+    return closed_ ? n : n - 1;
+}
+
+Vector3 SplinePath::CurvePoint(int segment, float u) const {
+    const int n = static_cast<int>(curve_.size());
+    auto at = [&](int i) -> const Vector3& {
+        if (closed_) return curve_[static_cast<size_t>(((i % n) + n) % n)];
+        return curve_[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+    };
+    const Vector3& p1 = at(segment);
+    const Vector3& p2 = at(segment + 1);
+    if (type_ == Type::Linear) return Vector3::LerpUnclamped(p1, p2, u);
+    const Vector3& p0 = at(segment - 1);
+    const Vector3& p3 = at(segment + 2);
+    float u2 = u * u, u3 = u2 * u;
+    return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
+            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) * 0.5f;
+}
+
+Vector3 SplinePath::CurveDerivative(int segment, float u) const {
+    const int n = static_cast<int>(curve_.size());
+    auto at = [&](int i) -> const Vector3& {
+        if (closed_) return curve_[static_cast<size_t>(((i % n) + n) % n)];
+        return curve_[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+    };
+    const Vector3& p1 = at(segment);
+    const Vector3& p2 = at(segment + 1);
+    if (type_ == Type::Linear) return p2 - p1;
+    const Vector3& p0 = at(segment - 1);
+    const Vector3& p3 = at(segment + 2);
+    return ((p2 - p0) + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * (2.0f * u) +
+            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * (3.0f * u * u)) * 0.5f;
+}
+
+void SplinePath::Rebuild() {
+    samples_.clear();
+    cumulative_.clear();
+    // A point repeated in a row would make a zero-length segment, and Catmull-Rom would loop
+    // backwards around it; the curve keeps one of each run.
+    curve_.clear();
+    for (const Vector3& p : points_)
+        if (curve_.empty() || (p - curve_.back()).sqrMagnitude() > kSamePointSq) curve_.push_back(p);
+    if (closed_ && curve_.size() > 1 && (curve_.back() - curve_.front()).sqrMagnitude() <= kSamePointSq)
+        curve_.pop_back();
+    int segments = SegmentCount();
+    if (segments == 0) return;
+    int per = SamplesPerSegment();
+    samples_.reserve(static_cast<size_t>(segments * per + 1));
+    cumulative_.reserve(samples_.capacity());
+    double total = 0.0;
+    for (int s = 0; s < segments; ++s) {
+        for (int k = 0; k < per; ++k) {
+            Vector3 p = CurvePoint(s, static_cast<float>(k) / per);
+            if (!samples_.empty()) total += Vector3::Distance(samples_.back(), p);
+            samples_.push_back(p);
+            cumulative_.push_back(total);
+        }
+    }
+    Vector3 last = CurvePoint(segments - 1, 1.0f);
+    total += Vector3::Distance(samples_.back(), last);
+    samples_.push_back(last);
+    cumulative_.push_back(total);
+}
+
+void SplinePath::Locate(double percent, int& interval, int& segment, float& u) const {
+    const int intervals = static_cast<int>(cumulative_.size()) - 1;
+    const double length = Length();
+    const double d = Clamp01(percent) * length;
+    // Last sample at or before d; zero-length intervals are skipped over.
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+    interval = std::clamp(static_cast<int>(it - cumulative_.begin()) - 1, 0, intervals - 1);
+    double span = cumulative_[static_cast<size_t>(interval) + 1] - cumulative_[static_cast<size_t>(interval)];
+    double frac = span > 0.0 ? std::clamp((d - cumulative_[static_cast<size_t>(interval)]) / span, 0.0, 1.0) : 0.0;
+    if (length <= 0.0) frac = 0.0;
+    const int per = SamplesPerSegment();
+    segment = std::min(interval / per, SegmentCount() - 1);
+    double k = interval - static_cast<double>(segment) * per;  // sample index inside the segment
+    if (type_ == Type::CatmullRom && frac > 0.0 && frac < 1.0) {
+        // Speed changes across the interval; taking it as linear in the parameter, the arc
+        // fraction is (v0 s + (v1 - v0) s^2 / 2) / ((v0 + v1) / 2). Solve that for s.
+        double v0 = CurveDerivative(segment, static_cast<float>(k / per)).magnitude();
+        double v1 = CurveDerivative(segment, static_cast<float>((k + 1.0) / per)).magnitude();
+        double a = (v1 - v0) * 0.5, b = v0, target = frac * (v0 + v1) * 0.5;
+        if (std::fabs(a) > 1e-9 * (v0 + v1)) {
+            double disc = b * b + 4.0 * a * target;
+            if (disc >= 0.0) frac = std::clamp((-b + std::sqrt(disc)) / (2.0 * a), 0.0, 1.0);
+        }
+    }
+    u = static_cast<float>((k + frac) / per);
+}
+
+Vector3 SplinePath::EvaluatePosition(double percent) const {
+    if (points_.empty()) return Vector3::zero();
+    if (SegmentCount() == 0) return points_.front();
+    int interval, segment;
+    float u;
+    Locate(percent, interval, segment, u);
+    return CurvePoint(segment, u);
+}
+
+Vector3 SplinePath::EvaluateDirection(double percent) const {
+    if (SegmentCount() == 0 || Length() <= 0.0) return Vector3::forward();
+    int interval, segment;
+    float u;
+    Locate(percent, interval, segment, u);
+    Vector3 dir = CurveDerivative(segment, u).normalized();
+    if (dir.sqrMagnitude() > 0.0f) return dir;
+    // Stalled on coincident points: take the nearest chord that moves, ahead first.
+    const int intervals = static_cast<int>(samples_.size()) - 1;
+    for (int i = interval; i < intervals; ++i) {
+        Vector3 c = (samples_[static_cast<size_t>(i) + 1] - samples_[static_cast<size_t>(i)]).normalized();
+        if (c.sqrMagnitude() > 0.0f) return c;
+    }
+    for (int i = interval - 1; i >= 0; --i) {
+        Vector3 c = (samples_[static_cast<size_t>(i) + 1] - samples_[static_cast<size_t>(i)]).normalized();
+        if (c.sqrMagnitude() > 0.0f) return c;
+    }
+    return Vector3::forward();
+}
+
+Quaternion SplinePath::EvaluateRotation(double percent, Vector3 up) const {
+    return Quaternion::LookRotation(EvaluateDirection(percent), up);
+}
+
+double SplinePath::Project(Vector3 point, double from, double to) const {
+    from = Clamp01(from);
+    to = Clamp01(to);
+    if (from > to) std::swap(from, to);
+    const double length = Length();
+    if (length <= 0.0) return from;
+    const double dFrom = from * length, dTo = to * length;
+    double bestDistance = dFrom;
+    float bestSq = INFINITY;
+    const int intervals = static_cast<int>(samples_.size()) - 1;
+    for (int i = 0; i < intervals; ++i) {
+        const double c0 = cumulative_[static_cast<size_t>(i)];
+        const double c1 = cumulative_[static_cast<size_t>(i) + 1];
+        if (c1 < dFrom || c0 > dTo) continue;
+        const double span = c1 - c0;
+        if (span <= 0.0) continue;
+        // Part of this chord inside the range, as chord fractions.
+        const double lo = std::max(0.0, (dFrom - c0) / span);
+        const double hi = std::min(1.0, (dTo - c0) / span);
+        const Vector3 a = samples_[static_cast<size_t>(i)];
+        const Vector3 ab = samples_[static_cast<size_t>(i) + 1] - a;
+        double s = Vector3::Dot(point - a, ab) / ab.sqrMagnitude();
+        s = std::clamp(s, lo, hi);
+        const float sq = (a + ab * static_cast<float>(s) - point).sqrMagnitude();
+        if (sq < bestSq) {
+            bestSq = sq;
+            bestDistance = c0 + s * span;
+        }
+    }
+    return std::clamp(bestDistance / length, from, to);
+}
+
+double SplinePath::TravelPercent(double fromPercent, float distance) const {
+    const double start = Clamp01(fromPercent);
+    const double length = Length();
+    if (length <= 0.0 || std::isnan(distance)) return start;
+    return Clamp01((start * length + distance) / length);
+}
+
+}  // namespace platform

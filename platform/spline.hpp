@@ -1,0 +1,66 @@
+// Spline paths in world space, evaluated by arc length.
+//
+// A path runs through its control points as a uniform Catmull-Rom curve (end points doubled so
+// the curve starts and ends on them) or as straight segments; a closed path joins the last point
+// back to the first. Positions are addressed by percent of arc length, so equal steps in percent
+// are equal distances however unevenly the points are spaced: every change of points, type or
+// closure rebuilds a table of samples (32 per curved segment, 1 per straight one) with their
+// cumulative lengths. Points repeated in a row count once (a doubled point would otherwise make
+// the curve loop back). Percents are clamped to 0..1. Degenerate paths (no point, one point,
+// all points coincident) have length 0 and evaluate to their first point (zero without points) with
+// direction forward; nothing returns NaN.
+#pragma once
+
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace platform {
+
+class SplinePath {
+public:
+    enum class Type { CatmullRom, Linear };
+    static constexpr int kSamplesPerCurvedSegment = 32;
+
+    SplinePath() = default;
+    explicit SplinePath(std::vector<Vector3> points, Type type = Type::CatmullRom, bool closed = false);
+
+    void SetPoints(std::vector<Vector3> points);
+    const std::vector<Vector3>& points() const { return points_; }
+    int pointCount() const { return static_cast<int>(points_.size()); }
+    void SetType(Type type);
+    Type type() const { return type_; }
+    void SetClosed(bool closed);
+    bool closed() const { return closed_; }
+
+    double Length() const { return cumulative_.empty() ? 0.0 : cumulative_.back(); }
+    Vector3 EvaluatePosition(double percent) const;
+    // Unit forward along the path.
+    Vector3 EvaluateDirection(double percent) const;
+    // Looks along EvaluateDirection with the given up.
+    Quaternion EvaluateRotation(double percent, Vector3 up = Vector3::up()) const;
+    // Percent of the point nearest to `point` among those between percents from and to
+    // (given either way round); on ties the earlier one.
+    double Project(Vector3 point, double from = 0.0, double to = 1.0) const;
+    // Percent reached after moving `distance` (negative: backwards) from fromPercent, clamped
+    // at the path's ends.
+    double TravelPercent(double fromPercent, float distance) const;
+
+private:
+    int SegmentCount() const;
+    int SamplesPerSegment() const { return type_ == Type::Linear ? 1 : kSamplesPerCurvedSegment; }
+    Vector3 CurvePoint(int segment, float u) const;
+    Vector3 CurveDerivative(int segment, float u) const;
+    // Sample interval holding the arc distance and the curve parameter there.
+    void Locate(double percent, int& interval, int& segment, float& u) const;
+    void Rebuild();
+
+    std::vector<Vector3> points_;
+    std::vector<Vector3> curve_;      // points_ without repeats in a row
+    Type type_ = Type::CatmullRom;
+    bool closed_ = false;
+    std::vector<Vector3> samples_;    // positions at equal parameter steps
+    std::vector<double> cumulative_;  // arc length up to each sample
+};
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/spline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A track-like curve: points closer at the start, far apart later (segments of 2 to 9 units;
+// much more uneven spacing makes a uniform Catmull-Rom curve cusp).
+SplinePath UnevenCurve() {
+    return SplinePath({{0, 0, 0}, {0, 0, 2}, {1, 0, 4}, {4, 0, 10}, {9, 0, 13}, {10, 1, 22}});
+}
+
+}  // namespace
+
+TEST(SplinePath, LinearLengths) {
+    SplinePath line({{0, 0, 0}, {0, 0, 10}}, SplinePath::Type::Linear);
+    EXPECT_NEAR(line.Length(), 10.0, 1e-6);
+    ExpectNear(line.EvaluatePosition(0.25), {0, 0, 2.5f});
+    ExpectNear(line.EvaluateDirection(0.5), Vector3::forward());
+
+    SplinePath ell({{0, 0, 0}, {0, 0, 3}, {4, 0, 3}}, SplinePath::Type::Linear);
+    EXPECT_NEAR(ell.Length(), 7.0, 1e-6);
+    // The corner lies 3 of 7 along.
+    ExpectNear(ell.EvaluatePosition(3.0 / 7.0), {0, 0, 3});
+    ExpectNear(ell.EvaluatePosition(5.0 / 7.0), {2, 0, 3});
+    ExpectNear(ell.EvaluateDirection(0.2), Vector3::forward());
+    ExpectNear(ell.EvaluateDirection(0.8), Vector3::right());
+
+    ell.SetClosed(true);  // back from (4,0,3) to the start: 5 more
+    EXPECT_NEAR(ell.Length(), 12.0, 1e-5);
+    ExpectNear(ell.EvaluatePosition(1.0), {0, 0, 0});
+}
+
+TEST(SplinePath, CatmullRomPassesThroughItsPoints) {
+    std::vector<Vector3> pts{{0, 0, 0}, {0, 0, 2}, {2, 0, 4}, {2, 1, 8}};
+    SplinePath path(pts);
+    // A straight run of points gives a straight curve of the same length.
+    SplinePath straight({{0, 0, 0}, {0, 0, 1}, {0, 0, 5}});
+    EXPECT_NEAR(straight.Length(), 5.0, 1e-4);
+    ExpectNear(path.EvaluatePosition(0.0), pts.front());
+    ExpectNear(path.EvaluatePosition(1.0), pts.back());
+    // Each interior point is reached somewhere along the path.
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        double p = path.Project(pts[i]);
+        ExpectNear(path.EvaluatePosition(p), pts[i], 0.02f);
+    }
+    // Curved, so longer than the polyline's chords... and never shorter than start to end.
+    EXPECT_GT(path.Length(), Vector3::Distance(pts.front(), pts.back()));
+}
+
+TEST(SplinePath, EqualPercentStepsAreEqualDistances) {
+    // Straight but unevenly spaced: exact.
+    SplinePath line({{0, 0, 0}, {0, 0, 0.5f}, {0, 0, 1}, {0, 0, 9}, {0, 0, 10}}, SplinePath::Type::Linear);
+    for (int i = 0; i <= 10; ++i) ExpectNear(line.EvaluatePosition(i / 10.0), {0, 0, float(i)});
+    // Curved and unevenly spaced: the arc covered by each step (summed over fine sub-steps) is
+    // within half a percent of the even share.
+    SplinePath path = UnevenCurve();
+    const int steps = 200, sub = 20;
+    const double expected = path.Length() / steps;
+    for (int i = 0; i < steps; ++i) {
+        double d = 0.0;
+        for (int j = 0; j < sub; ++j) {
+            double a = (i + double(j) / sub) / steps, b = (i + double(j + 1) / sub) / steps;
+            d += Vector3::Distance(path.EvaluatePosition(a), path.EvaluatePosition(b));
+        }
+        EXPECT_NEAR(d, expected, expected * 0.005) << "step " << i;
+    }
+}
+
+TEST(SplinePath, DirectionAndRotationFollowThePath) {
+    SplinePath path = UnevenCurve();
+    for (int i = 0; i <= 20; ++i) {
+        double p = i / 20.0;
+        Vector3 dir = path.EvaluateDirection(p);
+        EXPECT_NEAR(dir.magnitude(), 1.0f, 1e-4f);
+        // Matches the finite difference of positions.
+        Vector3 a = path.EvaluatePosition(std::max(0.0, p - 1e-3)), b = path.EvaluatePosition(std::min(1.0, p + 1e-3));
+        EXPECT_GT(Vector3::Dot(dir, (b - a).normalized()), 0.99f) << p;
+        ExpectNear(path.EvaluateRotation(p) * Vector3::forward(), dir);
+    }
+    SplinePath right({{0, 0, 0}, {5, 0, 0}}, SplinePath::Type::Linear);
+    ExpectNear(right.EvaluateRotation(0.5).eulerAngles(), {0, 90, 0}, 1e-3f);
+}
+
+TEST(SplinePath, ProjectFindsNearestPercent) {
+    SplinePath ell({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, SplinePath::Type::Linear);
+    struct Case { Vector3 point; double want; };
+    const Case cases[] = {
+        {{2, 0, 4}, 0.2},      // beside the first leg
+        {{-3, 1, 5}, 0.25},    // other side and above
+        {{5, 0, 12}, 0.75},    // beside the second leg
+        {{0, 0, -5}, 0.0},     // before the start
+        {{20, 0, 10}, 1.0},    // past the end
+        {{0, 0, 10}, 0.5},     // on the corner
+    };
+    for (const auto& c : cases) EXPECT_NEAR(ell.Project(c.point), c.want, 1e-5) << c.point.x << "," << c.point.z;
+
+    // Curved path: the projected point is nearer than any sampled point on the path.
+    SplinePath path = UnevenCurve();
+    Vector3 probe{3, 2, 11};
+    Vector3 onPath = path.EvaluatePosition(path.Project(probe));
+    float best = Vector3::Distance(probe, onPath);
+    for (int i = 0; i <= 1000; ++i) EXPECT_GE(Vector3::Distance(probe, path.EvaluatePosition(i / 1000.0)), best - 1e-3f);
+}
+
+TEST(SplinePath, ProjectWithinRange) {
+    // A U-turn: going out along z = 0, coming back along z = 2.
+    SplinePath u({{0, 0, 0}, {10, 0, 0}, {10, 0, 2}, {0, 0, 2}}, SplinePath::Type::Linear);
+    Vector3 probe{5, 0, 0.5f};  // nearest on the way out
+    EXPECT_NEAR(u.Project(probe), 5.0 / 22.0, 1e-5);
+    // Only the way back is allowed.
+    EXPECT_NEAR(u.Project(probe, 0.6, 1.0), 17.0 / 22.0, 1e-5);
+    // Range ends clamp the answer, either way round.
+    EXPECT_NEAR(u.Project(probe, 0.0, 0.1), 0.1, 1e-9);
+    EXPECT_NEAR(u.Project(probe, 0.1, 0.0), 0.1, 1e-9);
+    EXPECT_NEAR(u.Project(probe, 0.3, 0.4), 0.3, 1e-9);
+    EXPECT_NEAR(u.Project(probe, -5.0, 9.0), 5.0 / 22.0, 1e-5);
+}
+
+TEST(SplinePath, TravelPercentMovesByDistance) {
+    SplinePath line({{0, 0, 0}, {0, 0, 20}}, SplinePath::Type::Linear);
+    EXPECT_NEAR(line.TravelPercent(0.25, 5.0f), 0.5, 1e-9);
+    EXPECT_NEAR(line.TravelPercent(0.5, -5.0f), 0.25, 1e-9);
+    EXPECT_EQ(line.TravelPercent(0.9, 100.0f), 1.0);
+    EXPECT_EQ(line.TravelPercent(0.1, -100.0f), 0.0);
+    // On a curve, travelling a distance ends that far along the arc.
+    SplinePath path = UnevenCurve();
+    double p = 0.0;
+    for (int i = 0; i < 10; ++i) p = path.TravelPercent(p, static_cast<float>(path.Length() / 20.0));
+    EXPECT_NEAR(p, 0.5, 1e-6);
+}
+
+TEST(SplinePath, DegenerateInputsNeverNaN) {
+    SplinePath empty;
+    EXPECT_EQ(empty.Length(), 0.0);
+    EXPECT_EQ(empty.pointCount(), 0);
+    EXPECT_EQ(empty.EvaluatePosition(0.5), Vector3::zero());
+    EXPECT_EQ(empty.EvaluateDirection(0.5), Vector3::forward());
+    EXPECT_EQ(empty.Project({1, 2, 3}), 0.0);
+    EXPECT_EQ(empty.TravelPercent(0.3, 5.0f), 0.3);
+
+    SplinePath one({{1, 2, 3}}, SplinePath::Type::CatmullRom, true);
+    EXPECT_EQ(one.Length(), 0.0);
+    EXPECT_EQ(one.EvaluatePosition(0.7), Vector3(1, 2, 3));
+    EXPECT_EQ(one.EvaluateDirection(0.7), Vector3::forward());
+
+    for (auto type : {SplinePath::Type::CatmullRom, SplinePath::Type::Linear}) {
+        SplinePath same({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, type);
+        EXPECT_EQ(same.Length(), 0.0);
+        ExpectNear(same.EvaluatePosition(0.5), {1, 1, 1});
+        EXPECT_EQ(same.EvaluateDirection(0.5), Vector3::forward());
+        EXPECT_EQ(same.Project({5, 5, 5}, 0.2, 0.8), 0.2);
+
+        // Repeated points inside a real path: positions and directions stay sound.
+        SplinePath repeats({{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}, type);
+        EXPECT_NEAR(repeats.Length(), 10.0, 1e-3);
+        for (int i = 0; i <= 100; ++i) {
+            double p = i / 100.0;
+            Vector3 pos = repeats.EvaluatePosition(p);
+            EXPECT_TRUE(Finite(pos));
+            EXPECT_NEAR(pos.z, 10.0 * p, 1e-3);
+            ExpectNear(repeats.EvaluateDirection(p), Vector3::forward());
+            EXPECT_TRUE(std::isfinite(repeats.Project({1, 0, float(p * 10)})));
+        }
+    }
+    // A closed loop whose last point repeats the first is the same loop.
+    SplinePath square({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, SplinePath::Type::CatmullRom, true);
+    SplinePath squareRepeat({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}}, SplinePath::Type::CatmullRom, true);
+    EXPECT_NEAR(squareRepeat.Length(), square.Length(), 1e-6);
+    EXPECT_EQ(squareRepeat.pointCount(), 5);
+
+    // Out of range and NaN percents clamp.
+    SplinePath line({{0, 0, 0}, {0, 0, 4}}, SplinePath::Type::Linear);
+    ExpectNear(line.EvaluatePosition(-1.0), {0, 0, 0});
+    ExpectNear(line.EvaluatePosition(2.0), {0, 0, 4});
+    ExpectNear(line.EvaluatePosition(std::nan("")), {0, 0, 0});
+}
+
+TEST(SplinePath, ChangesRebuildTheTable) {
+    SplinePath path({{0, 0, 0}, {0, 0, 2}}, SplinePath::Type::Linear);
+    path.SetPoints({{0, 0, 0}, {0, 0, 6}, {8, 0, 6}});
+    EXPECT_EQ(path.pointCount(), 3);
+    EXPECT_EQ(path.points()[2], Vector3(8, 0, 6));
+    EXPECT_NEAR(path.Length(), 14.0, 1e-6);
+    path.SetClosed(true);
+    EXPECT_NEAR(path.Length(), 24.0, 1e-5);
+    path.SetType(SplinePath::Type::CatmullRom);
+    EXPECT_EQ(path.type(), SplinePath::Type::CatmullRom);
+    EXPECT_TRUE(path.closed());
+    // Smoothing the closed triangle's corners makes it a loop ending where it began.
+    ExpectNear(path.EvaluatePosition(1.0), {0, 0, 0});
+    EXPECT_GT(path.Length(), 20.0);
+}
