@@ -1,5 +1,10 @@
 #include "platform/host.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/application.hpp"
+#include "platform/prefs.hpp"
 #include "platform/time.hpp"
 
 namespace platform {
@@ -9,12 +14,30 @@ Host::Host() : Host(Options{}) {}
 Host::Host(Options options) : options_(options) {
     Time::Reset();
     Input::Reset();
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "critter-run-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            dataDir_ = pattern;
+            ownsDataDir_ = true;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    Application::SetPersistentDataPath(dataDir_);
+    PlayerPrefs::Open((std::filesystem::path(dataDir_) / "prefs.json").string());
     world_ = std::make_unique<World>();
 }
 
 Host::~Host() {
     world_.reset();
     Input::Reset();
+    PlayerPrefs::Close();
+    Application::SetPersistentDataPath("");
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
 void Host::applyInput() {
@@ -70,11 +93,16 @@ void Host::PointerUp(Vector2 p, int button) { input_.push_back({InputEvent::Kind
 void Host::KeyDown(KeyCode k) { input_.push_back({InputEvent::Kind::KeyDown, {}, 0, k}); }
 void Host::KeyUp(KeyCode k) { input_.push_back({InputEvent::Kind::KeyUp, {}, 0, k}); }
 
-void Host::Pause() { world_->ApplicationPause(true); }
+// The store reaches the disk on pause and quit, as a phone's would.
+void Host::Pause() {
+    world_->ApplicationPause(true);
+    PlayerPrefs::Save();
+}
 void Host::Resume() { world_->ApplicationPause(false); }
 void Host::Quit() {
     quit_ = true;
     world_->ApplicationQuit();
+    PlayerPrefs::Save();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/input.hpp"
@@ -17,6 +18,9 @@ class Host {
 public:
     struct Options {
         float frameSeconds = 1.0f / 60.0f;
+        // Folder of the preference file and other saved data. Empty: a fresh temporary folder,
+        // removed with the host, so that tests never touch a player's data.
+        std::string dataDir;
     };
     Host();
     explicit Host(Options options);
@@ -25,6 +29,7 @@ public:
     Host& operator=(const Host&) = delete;
 
     World& world() { return *world_; }
+    const std::string& dataDir() const { return dataDir_; }
     float frameSeconds() const { return options_.frameSeconds; }
 
     void Step() { Step(options_.frameSeconds); }
@@ -60,6 +65,8 @@ private:
     std::unique_ptr<World> world_;
     std::vector<InputEvent> input_;
     bool quit_ = false;
+    std::string dataDir_;
+    bool ownsDataDir_ = false;
 };
 
 }  // namespace platform

@@ -56,6 +56,9 @@ World::~World() {
     startQueue_.clear();
     buildQueue_.clear();
     objects_.clear();
+    for (auto& h : hooks_) h.clear();
+    systems_.clear();
+    while (!systemOrder_.empty()) systemOrder_.pop_back();  // newest first
     g_current = nullptr;
 }
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,25 @@ public:
     // One frame of `realDelta` seconds of real time.
     void Step(float realDelta);
     void AddHook(Phase phase, std::function<void()> hook);
+
+    // Per-world engine systems (physics, tweens, UI events ...), made on first use. `T` is
+    // constructed as `T(World&)` and usually adds its frame hooks there. Systems outlive every
+    // object of the world, so a component may reach its system from its destructor.
+    template <class T>
+    T& GetSystem() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it != systems_.end()) return *static_cast<T*>(it->second.get());
+        auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+        T* raw = static_cast<T*>(holder.get());
+        systems_.emplace(std::type_index(typeid(T)), holder);
+        systemOrder_.push_back(std::move(holder));
+        return *raw;
+    }
+    template <class T>
+    T* FindSystem() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // Builds happen inside a batch: creation steps wait until the whole tree exists.
     void BeginBuild();
@@ -168,6 +188,8 @@ private:
     bool destroyListDirty_ = false;
 
     std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    std::map<std::type_index, std::shared_ptr<void>> systems_;
+    std::vector<std::shared_ptr<void>> systemOrder_;
 
     std::vector<SceneInfo> scenes_;
     std::vector<PendingLoad> loads_;
