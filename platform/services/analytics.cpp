@@ -64,7 +64,7 @@ std::filesystem::path AnalyticsService::FilePath() const {
 
 void AnalyticsService::Append(const AnalyticsEvent& event) {
     if (folder_.empty()) return;
-    nlohmann::json line = {{"event", event.name}, {"seq", event.seq}, {"collection", event.collectionEnabled}};
+    nlohmann::ordered_json line = {{"event", event.name}, {"seq", event.seq}, {"collection", event.collectionEnabled}};
     if (event.time) line["time"] = *event.time;
     if (!file_.is_open()) {
         std::error_code ec;
