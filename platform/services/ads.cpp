@@ -1,3 +1,6 @@
+// One lock guards the whole service; actions fire under it and only change state and post, so
+// game code never runs on the worker or under the lock. See ads.hpp for the guarantees.
+
 #include "platform/services/ads.hpp"
 
 #include <algorithm>

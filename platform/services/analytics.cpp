@@ -1,3 +1,6 @@
+// The file is opened lazily in append mode and flushed per line, so a crash loses no event that
+// was reported. See analytics.hpp.
+
 #include "platform/services/analytics.hpp"
 
 #include <system_error>

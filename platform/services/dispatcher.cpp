@@ -1,3 +1,5 @@
+// The queue is swapped out under the lock and run outside it; see dispatcher.hpp.
+
 #include "platform/services/dispatcher.hpp"
 
 #include <iterator>
