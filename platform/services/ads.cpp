@@ -1,0 +1,808 @@
+// One lock guards the whole service; actions fire under it and only change state and post, so
+// game code never runs on the worker or under the lock. See ads.hpp for the guarantees.
+
+#include "platform/services/ads.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace platform::ads {
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+const char* AdFormatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner: return "Banner";
+        case AdFormat::Interstitial: return "Interstitial";
+        case AdFormat::Rewarded: return "Rewarded";
+        case AdFormat::AppOpen: return "AppOpen";
+    }
+    return "?";
+}
+
+const char* FullScreenAnswerName(FullScreenAnswer answer) {
+    switch (answer) {
+        case FullScreenAnswer::EarnRewardAndClose: return "EarnRewardAndClose";
+        case FullScreenAnswer::CloseEarly: return "CloseEarly";
+        case FullScreenAnswer::FailToOpen: return "FailToOpen";
+    }
+    return "?";
+}
+
+const char* ConsentStatusName(ConsentStatus status) {
+    switch (status) {
+        case ConsentStatus::Unknown: return "Unknown";
+        case ConsentStatus::Required: return "Required";
+        case ConsentStatus::NotRequired: return "NotRequired";
+        case ConsentStatus::Obtained: return "Obtained";
+    }
+    return "?";
+}
+
+const char* AdSizeName(AdSize size) { return size == AdSize::Banner ? "Banner" : "MediumRectangle"; }
+int AdSizeWidth(AdSize size) { return size == AdSize::Banner ? 320 : 300; }
+int AdSizeHeight(AdSize size) { return size == AdSize::Banner ? 50 : 250; }
+
+std::string ResponseInfo::ToString() const {
+    return std::string("ResponseInfo { ResponseId: ") + responseId + ", Format: " + AdFormatName(format) +
+           ", AdUnitId: " + adUnitId + " }";
+}
+
+AdRequest& AdRequest::AddExtra(std::string key, std::string value) {
+    extras[std::move(key)] = std::move(value);
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+namespace {
+
+using json = nlohmann::json;
+using S = AdServiceSettings;
+using Field = std::variant<bool S::*, double S::*, std::int64_t S::*, std::string S::*, std::optional<std::string> S::*,
+                           FullScreenAnswer S::*, ConsentStatus S::*>;
+
+struct Key {
+    std::string_view name;
+    Field field;
+};
+
+const Key kKeys[] = {
+    {"fill.interstitial", &S::fillInterstitial},
+    {"fill.rewarded", &S::fillRewarded},
+    {"fill.appOpen", &S::fillAppOpen},
+    {"fill.banner", &S::fillBanner},
+    {"loadLatency", &S::loadLatency},
+    {"showDuration", &S::showDuration},
+    {"userAnswer", &S::userAnswer},
+    {"userClicks", &S::userClicks},
+    {"consent.error", &S::consentError},
+    {"consent.status", &S::consentStatus},
+    {"consent.canRequestAds", &S::canRequestAds},
+    {"initializeSucceeds", &S::initializeSucceeds},
+    {"reward.amount", &S::rewardAmount},
+    {"reward.type", &S::rewardType},
+    {"paid.valueMicros", &S::paidValueMicros},
+    {"paid.currency", &S::currencyCode},
+};
+
+const Key* FindKey(std::string_view name) {
+    for (const auto& k : kKeys)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+std::string Fail(std::string_view key, std::string_view expects, const json& got) {
+    return "ad settings: '" + std::string(key) + "' expects " + std::string(expects) + ", got " + got.dump();
+}
+
+template <class E, std::size_t N>
+std::optional<E> EnumFromName(std::string_view name, const E (&values)[N], const char* (*nameOf)(E)) {
+    for (E v : values)
+        if (name == nameOf(v)) return v;
+    return std::nullopt;
+}
+
+constexpr FullScreenAnswer kAnswers[] = {FullScreenAnswer::EarnRewardAndClose, FullScreenAnswer::CloseEarly,
+                                         FullScreenAnswer::FailToOpen};
+constexpr ConsentStatus kStatuses[] = {ConsentStatus::Unknown, ConsentStatus::Required, ConsentStatus::NotRequired,
+                                       ConsentStatus::Obtained};
+
+std::optional<std::string> SetField(S& s, const Key& key, const json& v) {
+    struct Visitor {
+        S& s;
+        const Key& key;
+        const json& v;
+        std::optional<std::string> operator()(bool S::*m) const {
+            if (!v.is_boolean()) return Fail(key.name, "true or false", v);
+            s.*m = v.get<bool>();
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(double S::*m) const {
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+                return Fail(key.name, "a number of 0 or more", v);
+            s.*m = v.get<double>();
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(std::int64_t S::*m) const {
+            if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() >
+                                                                         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+                return Fail(key.name, "a whole number", v);
+            s.*m = v.get<std::int64_t>();
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(std::string S::*m) const {
+            if (!v.is_string()) return Fail(key.name, "a text", v);
+            s.*m = v.get<std::string>();
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(std::optional<std::string> S::*m) const {
+            if (v.is_null()) {
+                s.*m = std::nullopt;
+                return std::nullopt;
+            }
+            if (!v.is_string()) return Fail(key.name, "a text or null", v);
+            s.*m = v.get<std::string>();
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(FullScreenAnswer S::*m) const {
+            auto e = v.is_string() ? EnumFromName(v.get<std::string>(), kAnswers, FullScreenAnswerName) : std::nullopt;
+            if (!e) return Fail(key.name, "EarnRewardAndClose, CloseEarly or FailToOpen", v);
+            s.*m = *e;
+            return std::nullopt;
+        }
+        std::optional<std::string> operator()(ConsentStatus S::*m) const {
+            auto e = v.is_string() ? EnumFromName(v.get<std::string>(), kStatuses, ConsentStatusName) : std::nullopt;
+            if (!e) return Fail(key.name, "Unknown, Required, NotRequired or Obtained", v);
+            s.*m = *e;
+            return std::nullopt;
+        }
+    };
+    return std::visit(Visitor{s, key, v}, key.field);
+}
+
+std::optional<std::string> ApplyObject(S& s, const json& obj, const std::string& prefix) {
+    for (const auto& [name, value] : obj.items()) {
+        std::string full = prefix.empty() ? name : prefix + "." + name;
+        if (value.is_object()) {
+            if (auto err = ApplyObject(s, value, full)) return err;
+            continue;
+        }
+        const Key* key = FindKey(full);
+        if (!key) return "ad settings: unknown key '" + full + "'";
+        if (auto err = SetField(s, *key, value)) return err;
+    }
+    return std::nullopt;
+}
+
+// Turns a flag's text into the JSON value its field takes, so both inputs share one checker.
+std::optional<json> FlagValue(const Key& key, std::string_view text) {
+    return std::visit(
+        [&](auto member) -> std::optional<json> {
+            using M = decltype(member);
+            if constexpr (std::is_same_v<M, bool S::*>) {
+                if (text == "true" || text == "1") return json(true);
+                if (text == "false" || text == "0") return json(false);
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<M, double S::*>) {
+                double d = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+                if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+                return json(d);
+            } else if constexpr (std::is_same_v<M, std::int64_t S::*>) {
+                std::int64_t i = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
+                if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+                return json(i);
+            } else if constexpr (std::is_same_v<M, std::optional<std::string> S::*>) {
+                if (text.empty()) return json(nullptr);
+                return json(std::string(text));
+            } else {
+                return json(std::string(text));
+            }
+        },
+        key.field);
+}
+
+}  // namespace
+
+bool AdServiceSettings::Fills(AdFormat format) const {
+    switch (format) {
+        case AdFormat::Banner: return fillBanner;
+        case AdFormat::Interstitial: return fillInterstitial;
+        case AdFormat::Rewarded: return fillRewarded;
+        case AdFormat::AppOpen: return fillAppOpen;
+    }
+    return false;
+}
+
+std::optional<std::string> AdServiceSettings::ApplyJson(std::string_view text) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return std::string("ad settings: bad JSON: ") + e.what();
+    }
+    if (!doc.is_object()) return "ad settings: the top level must be a JSON object";
+    S copy = *this;
+    if (auto err = ApplyObject(copy, doc, "")) return err;
+    *this = std::move(copy);
+    return std::nullopt;
+}
+
+std::optional<std::string> AdServiceSettings::LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "ad settings: cannot read '" + path.string() + "'";
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (auto err = ApplyJson(text.str())) return *err + " (in '" + path.string() + "')";
+    return std::nullopt;
+}
+
+std::optional<std::string> AdServiceSettings::ApplyFlag(std::string_view keyValue) {
+    auto eq = keyValue.find('=');
+    if (eq == std::string_view::npos) return "ad settings: flag '" + std::string(keyValue) + "' is not key=value";
+    std::string_view name = keyValue.substr(0, eq);
+    std::string_view text = keyValue.substr(eq + 1);
+    const Key* key = FindKey(name);
+    if (!key) return "ad settings: unknown key '" + std::string(name) + "'";
+    auto value = FlagValue(*key, text);
+    if (!value) return Fail(name, "another value", json(std::string(text)));
+    S copy = *this;
+    if (auto err = SetField(copy, *key, *value)) return err;
+    *this = std::move(copy);
+    return std::nullopt;
+}
+
+std::optional<std::string> AdServiceSettings::ApplyFlags(const std::vector<std::string>& flags) {
+    S copy = *this;
+    for (const auto& f : flags)
+        if (auto err = copy.ApplyFlag(f)) return err;
+    *this = std::move(copy);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service core
+
+namespace detail {
+
+struct AdState {
+    std::uint64_t id = 0;
+    AdFormat format = AdFormat::Banner;
+    std::string adUnitId;
+    bool destroyed = false;
+    bool shown = false;  // full-screen: Show was called once
+    std::optional<ResponseInfo> response;
+    // Banner views only.
+    AdSize size = AdSize::Banner;
+    bool visible = true;
+    bool loaded = false;
+    bool impressionDue = false;
+};
+
+struct Action {
+    double due = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t owner = 0;  // ad or view id; 0 for service-wide actions
+    std::string what;
+    std::function<void()> fire;  // runs with the lock held; only changes state and posts
+};
+
+struct Core : std::enable_shared_from_this<Core> {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    AdServiceSettings settings;
+    DeliveryMode mode = DeliveryMode::Manual;
+    MainThreadDispatcher* dispatcher = nullptr;
+    std::vector<Action> actions;
+    std::uint64_t nextSeq = 1;
+    std::uint64_t nextId = 1;
+    double manualNow = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool closed = false;
+    std::thread worker;
+
+    ConsentStatus consentStatus = ConsentStatus::Unknown;
+    bool canRequestAds = false;
+    bool initialized = false;
+    std::vector<std::string> log;
+    std::vector<ShownAd> shown;
+    int live = 0;
+
+    double NowLocked() const {
+        if (mode == DeliveryMode::Manual) return manualNow;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void Schedule(double delay, std::uint64_t owner, std::string what, std::function<void()> fire) {
+        if (closed) return;
+        actions.push_back({NowLocked() + delay, nextSeq++, owner, std::move(what), std::move(fire)});
+        wake.notify_all();
+    }
+
+    std::vector<Action>::iterator Earliest() {
+        return std::min_element(actions.begin(), actions.end(), [](const Action& a, const Action& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
+    }
+
+    void FireEarliest() {
+        auto it = Earliest();
+        Action action = std::move(*it);
+        actions.erase(it);
+        if (mode == DeliveryMode::Manual) manualNow = std::max(manualNow, action.due);
+        action.fire();
+    }
+
+    void DropActionsOf(std::uint64_t owner, std::string_view what = {}) {
+        std::erase_if(actions, [&](const Action& a) { return a.owner == owner && (what.empty() || a.what == what); });
+    }
+
+    void RunWorker() {
+        std::unique_lock lock(mutex);
+        while (!closed) {
+            if (actions.empty()) {
+                wake.wait(lock);
+                continue;
+            }
+            auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(Earliest()->due));
+            if (std::chrono::steady_clock::now() >= due)
+                FireEarliest();
+            else
+                wake.wait_until(lock, due);
+        }
+    }
+
+    std::shared_ptr<AdState> NewState(AdFormat format, const std::string& unit) {
+        auto st = std::make_shared<AdState>();
+        st->id = nextId++;
+        st->format = format;
+        st->adUnitId = unit;
+        ++live;
+        return st;
+    }
+
+    ResponseInfo MakeResponse(const AdState& st) {
+        return ResponseInfo{"stand-in-" + std::to_string(st.id), st.adUnitId, st.format};
+    }
+
+    // Posts a call on an ad or view; it runs at Drain only if the object still exists and was
+    // not destroyed by then. The handler is copied first so it may replace itself.
+    template <class Obj, class Call>
+    void PostTo(std::weak_ptr<Obj> weak, std::shared_ptr<AdState> st, Call call) {
+        dispatcher->Post([core = shared_from_this(), weak, st, call] {
+            auto obj = weak.lock();
+            if (!obj) return;
+            {
+                std::lock_guard lock(core->mutex);
+                if (st->destroyed) return;
+            }
+            call(*obj);
+        });
+    }
+
+    template <class Ad>
+    void Load(AdFormat format, const std::string& unit, const AdRequest& request, LoadCallback<Ad> onLoaded) {
+        std::lock_guard lock(mutex);
+        std::string line = std::string("Load ") + AdFormatName(format) + " unit=" + unit;
+        for (const auto& [k, v] : request.extras) line += " " + k + "=" + v;
+        log.push_back(line);
+        const bool fill = settings.Fills(format);
+        Schedule(settings.loadLatency, 0, std::string(AdFormatName(format)) + ".Load",
+                 [this, format, unit, fill, onLoaded = std::move(onLoaded)] {
+                     if (!fill) {
+                         log.push_back(std::string("LoadFailed ") + AdFormatName(format) + " unit=" + unit + " error=No fill.");
+                         dispatcher->Post([onLoaded] {
+                             if (onLoaded) onLoaded(nullptr, LoadAdError{3, "No fill."});
+                         });
+                         return;
+                     }
+                     auto st = NewState(format, unit);
+                     st->response = MakeResponse(*st);
+                     std::shared_ptr<Ad> ad(new Ad(shared_from_this(), st));
+                     log.push_back(std::string("Loaded ") + AdFormatName(format) + " unit=" + unit + " id=" +
+                                   std::to_string(st->id));
+                     dispatcher->Post([onLoaded, ad] {
+                         if (onLoaded) onLoaded(ad, std::nullopt);
+                     });
+                 });
+    }
+
+    void Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
+        std::lock_guard lock(mutex);
+        const std::string name = AdFormatName(st->format);
+        const std::string tag = name + " unit=" + st->adUnitId + " id=" + std::to_string(st->id);
+        if (st->destroyed) {
+            log.push_back("ShowIgnored " + tag + " (destroyed)");
+            return;
+        }
+        std::weak_ptr<FullScreenAd> weak = ad.weak_from_this();
+        if (st->shown) {
+            log.push_back("ShowRefused " + tag + " (already shown)");
+            Schedule(0, st->id, name + ".OnAdFullScreenContentFailed", [this, weak, st] {
+                PostTo(weak, st, [](FullScreenAd& a) {
+                    if (auto h = a.OnAdFullScreenContentFailed) h(AdError{1, "The ad has already been shown."});
+                });
+            });
+            return;
+        }
+        st->shown = true;
+        const FullScreenAnswer answer = settings.userAnswer;
+        shown.push_back({st->format, st->adUnitId, answer, NowLocked()});
+        log.push_back("Show " + tag + " answer=" + FullScreenAnswerName(answer));
+
+        auto event = [&](double delay, const char* what, auto call) {
+            Schedule(delay, st->id, name + "." + what, [this, weak, st, call] { PostTo(weak, st, call); });
+        };
+        if (answer == FullScreenAnswer::FailToOpen) {
+            event(0, "OnAdFullScreenContentFailed", [](FullScreenAd& a) {
+                if (auto h = a.OnAdFullScreenContentFailed) h(AdError{0, "The ad failed to show full screen content."});
+            });
+            return;
+        }
+        event(0, "OnAdFullScreenContentOpened", [](FullScreenAd& a) {
+            if (auto h = a.OnAdFullScreenContentOpened) h();
+        });
+        event(0, "OnAdImpressionRecorded", [](FullScreenAd& a) {
+            if (auto h = a.OnAdImpressionRecorded) h();
+        });
+        if (settings.userClicks)
+            event(0, "OnAdClicked", [](FullScreenAd& a) {
+                if (auto h = a.OnAdClicked) h();
+            });
+        event(0, "OnAdPaid", [value = AdValue{settings.paidValueMicros, settings.currencyCode}](FullScreenAd& a) {
+            if (auto h = a.OnAdPaid) h(value);
+        });
+        if (answer == FullScreenAnswer::EarnRewardAndClose && st->format == AdFormat::Rewarded && onReward)
+            event(settings.showDuration, "OnUserEarnedReward",
+                  [onReward, reward = Reward{settings.rewardAmount, settings.rewardType}](FullScreenAd&) { onReward(reward); });
+        event(settings.showDuration, "OnAdFullScreenContentClosed", [](FullScreenAd& a) {
+            if (auto h = a.OnAdFullScreenContentClosed) h();
+        });
+    }
+
+    void Destroy(const std::shared_ptr<AdState>& st) {
+        std::lock_guard lock(mutex);
+        if (st->destroyed) return;
+        st->destroyed = true;
+        --live;
+        DropActionsOf(st->id);
+        log.push_back(std::string("Destroy ") + AdFormatName(st->format) + " unit=" + st->adUnitId + " id=" +
+                      std::to_string(st->id));
+    }
+
+    // Lock held. Once per loaded creative, the first time the view is visible.
+    void BannerImpression(std::weak_ptr<BannerView> weak, const std::shared_ptr<AdState>& st) {
+        if (!st->loaded || !st->visible || !st->impressionDue) return;
+        st->impressionDue = false;
+        PostTo(weak, st, [](BannerView& v) {
+            if (auto h = v.OnAdImpressionRecorded) h();
+        });
+        PostTo(weak, st, [value = AdValue{settings.paidValueMicros, settings.currencyCode}](BannerView& v) {
+            if (auto h = v.OnAdPaid) h(value);
+        });
+        if (settings.userClicks) {
+            PostTo(weak, st, [](BannerView& v) {
+                if (auto h = v.OnAdClicked) h();
+            });
+            PostTo(weak, st, [](BannerView& v) {
+                if (auto h = v.OnAdFullScreenContentOpened) h();
+            });
+            PostTo(weak, st, [](BannerView& v) {
+                if (auto h = v.OnAdFullScreenContentClosed) h();
+            });
+        }
+    }
+
+    std::string BannerTag(const AdState& st) const {
+        return std::string(AdSizeName(st.size)) + " unit=" + st.adUnitId + " id=" + std::to_string(st.id);
+    }
+};
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Ads
+
+FullScreenAd::FullScreenAd(std::shared_ptr<detail::Core> core, std::shared_ptr<detail::AdState> state)
+    : core_(std::move(core)), state_(std::move(state)) {}
+
+FullScreenAd::~FullScreenAd() = default;
+
+bool FullScreenAd::CanShowAd() const {
+    std::lock_guard lock(core_->mutex);
+    return !state_->destroyed && !state_->shown;
+}
+
+bool FullScreenAd::IsDestroyed() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->destroyed;
+}
+
+void FullScreenAd::Destroy() { core_->Destroy(state_); }
+
+std::optional<ResponseInfo> FullScreenAd::GetResponseInfo() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->response;
+}
+
+AdFormat FullScreenAd::Format() const { return state_->format; }
+const std::string& FullScreenAd::AdUnitId() const { return state_->adUnitId; }
+
+void FullScreenAd::ShowWith(std::function<void(Reward)> onReward) { core_->Show(*this, state_, std::move(onReward)); }
+
+void InterstitialAd::Show() { ShowWith(nullptr); }
+void RewardedAd::Show(std::function<void(Reward)> onUserEarnedReward) { ShowWith(std::move(onUserEarnedReward)); }
+void AppOpenAd::Show() { ShowWith(nullptr); }
+
+// ---------------------------------------------------------------------------------------------
+// Banner views
+
+BannerView::BannerView(std::shared_ptr<detail::Core> core, std::shared_ptr<detail::AdState> state)
+    : core_(std::move(core)), state_(std::move(state)) {}
+
+BannerView::~BannerView() = default;
+
+void BannerView::LoadAd(const AdRequest& request) {
+    auto& core = *core_;
+    std::lock_guard lock(core.mutex);
+    std::string line = "BannerLoad " + core.BannerTag(*state_);
+    for (const auto& [k, v] : request.extras) line += " " + k + "=" + v;
+    if (state_->destroyed) {
+        core.log.push_back(line + " (destroyed)");
+        return;
+    }
+    core.log.push_back(line);
+    core.DropActionsOf(state_->id, "Banner.Load");
+    const bool fill = core.settings.fillBanner;
+    std::weak_ptr<BannerView> weak = weak_from_this();
+    auto st = state_;
+    core.Schedule(core.settings.loadLatency, st->id, "Banner.Load", [&core, weak, st, fill] {
+        if (!fill) {
+            core.log.push_back("BannerLoadFailed " + core.BannerTag(*st) + " error=No fill.");
+            core.PostTo(weak, st, [](BannerView& v) {
+                if (auto h = v.OnBannerAdLoadFailed) h(LoadAdError{3, "No fill."});
+            });
+            return;
+        }
+        st->loaded = true;
+        st->impressionDue = true;
+        st->response = core.MakeResponse(*st);
+        st->response->responseId += "-" + std::to_string(core.nextSeq);
+        core.log.push_back("BannerLoaded " + core.BannerTag(*st));
+        core.PostTo(weak, st, [](BannerView& v) {
+            if (auto h = v.OnBannerAdLoaded) h();
+        });
+        core.BannerImpression(weak, st);
+    });
+}
+
+void BannerView::Show() {
+    std::lock_guard lock(core_->mutex);
+    if (state_->destroyed) return;
+    state_->visible = true;
+    core_->log.push_back("BannerShow " + core_->BannerTag(*state_));
+    core_->BannerImpression(weak_from_this(), state_);
+}
+
+void BannerView::Hide() {
+    std::lock_guard lock(core_->mutex);
+    if (state_->destroyed) return;
+    state_->visible = false;
+    core_->log.push_back("BannerHide " + core_->BannerTag(*state_));
+}
+
+void BannerView::Destroy() {
+    std::lock_guard lock(core_->mutex);
+    if (state_->destroyed) return;
+    state_->destroyed = true;
+    state_->visible = false;
+    --core_->live;
+    core_->DropActionsOf(state_->id);
+    core_->log.push_back("BannerDestroy " + core_->BannerTag(*state_));
+}
+
+bool BannerView::IsVisible() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->visible;
+}
+
+bool BannerView::IsLoaded() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->loaded && !state_->destroyed;
+}
+
+bool BannerView::IsDestroyed() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->destroyed;
+}
+
+AdSize BannerView::Size() const { return state_->size; }
+AdPosition BannerView::Position() const { return AdPosition::Bottom; }
+const std::string& BannerView::AdUnitId() const { return state_->adUnitId; }
+
+std::optional<ResponseInfo> BannerView::GetResponseInfo() const {
+    std::lock_guard lock(core_->mutex);
+    return state_->response;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service
+
+AdService::AdService(AdServiceSettings settings, DeliveryMode mode, MainThreadDispatcher& dispatcher)
+    : core_(std::make_shared<detail::Core>()) {
+    core_->settings = std::move(settings);
+    core_->mode = mode;
+    core_->dispatcher = &dispatcher;
+    if (mode == DeliveryMode::Threaded) core_->worker = std::thread([core = core_.get()] { core->RunWorker(); });
+}
+
+AdService::~AdService() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->closed = true;
+        core_->actions.clear();
+        core_->wake.notify_all();
+    }
+    if (core_->worker.joinable()) core_->worker.join();
+}
+
+DeliveryMode AdService::Mode() const { return core_->mode; }
+
+AdServiceSettings AdService::Settings() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->settings;
+}
+
+void AdService::SetSettings(AdServiceSettings settings) {
+    std::lock_guard lock(core_->mutex);
+    core_->settings = std::move(settings);
+}
+
+void AdService::GatherConsent(std::function<void(std::optional<std::string>)> onComplete) {
+    auto& core = *core_;
+    std::lock_guard lock(core.mutex);
+    core.log.push_back("GatherConsent");
+    const auto error = core.settings.consentError;
+    const auto status = core.settings.consentStatus;
+    const bool canRequest = core.settings.canRequestAds;
+    core.Schedule(core.settings.loadLatency, 0, "Consent.Gather", [&core, error, status, canRequest, onComplete] {
+        core.consentStatus = status;
+        core.canRequestAds = canRequest;
+        core.log.push_back(std::string("ConsentGathered status=") + ConsentStatusName(status) +
+                           " canRequestAds=" + (canRequest ? "true" : "false") + " error=" + error.value_or("none"));
+        core.dispatcher->Post([onComplete, error] {
+            if (onComplete) onComplete(error);
+        });
+    });
+}
+
+ConsentStatus AdService::GetConsentStatus() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->consentStatus;
+}
+
+bool AdService::CanRequestAds() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->canRequestAds;
+}
+
+void AdService::ResetConsentInformation() {
+    std::lock_guard lock(core_->mutex);
+    core_->consentStatus = ConsentStatus::Unknown;
+    core_->canRequestAds = false;
+    // A gathering still in flight belongs to the forgotten consent.
+    core_->DropActionsOf(0, "Consent.Gather");
+    core_->log.push_back("ResetConsentInformation");
+}
+
+void AdService::Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete) {
+    auto& core = *core_;
+    std::lock_guard lock(core.mutex);
+    core.log.push_back("Initialize");
+    const bool ok = core.settings.initializeSucceeds;
+    core.Schedule(core.settings.loadLatency, 0, "Initialize", [&core, ok, onComplete] {
+        if (ok) core.initialized = true;
+        core.log.push_back(ok ? "Initialized" : "InitializeFailed");
+        core.dispatcher->Post([onComplete, ok] {
+            if (!onComplete) return;
+            if (ok)
+                onComplete(InitializationStatus{"Ready"});
+            else
+                onComplete(std::nullopt);
+        });
+    });
+}
+
+bool AdService::IsInitialized() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->initialized;
+}
+
+void AdService::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& request,
+                                   LoadCallback<InterstitialAd> onLoaded) {
+    core_->Load<InterstitialAd>(AdFormat::Interstitial, adUnitId, request, std::move(onLoaded));
+}
+
+void AdService::LoadRewardedAd(const std::string& adUnitId, const AdRequest& request, LoadCallback<RewardedAd> onLoaded) {
+    core_->Load<RewardedAd>(AdFormat::Rewarded, adUnitId, request, std::move(onLoaded));
+}
+
+void AdService::LoadAppOpenAd(const std::string& adUnitId, const AdRequest& request, LoadCallback<AppOpenAd> onLoaded) {
+    core_->Load<AppOpenAd>(AdFormat::AppOpen, adUnitId, request, std::move(onLoaded));
+}
+
+std::shared_ptr<BannerView> AdService::CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition) {
+    std::lock_guard lock(core_->mutex);
+    auto st = core_->NewState(AdFormat::Banner, adUnitId);
+    st->size = size;
+    core_->log.push_back("BannerCreate " + core_->BannerTag(*st) + " position=Bottom");
+    return std::shared_ptr<BannerView>(new BannerView(core_, st));
+}
+
+void AdService::Advance(double realNow) {
+    std::lock_guard lock(core_->mutex);
+    if (core_->mode != DeliveryMode::Manual) return;
+    core_->manualNow = std::max(core_->manualNow, realNow);
+    while (!core_->actions.empty() && core_->Earliest()->due <= core_->manualNow) core_->FireEarliest();
+}
+
+bool AdService::DeliverNext() {
+    std::lock_guard lock(core_->mutex);
+    if (core_->mode != DeliveryMode::Manual || core_->actions.empty()) return false;
+    core_->FireEarliest();
+    return true;
+}
+
+std::size_t AdService::DeliverAll(std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && DeliverNext()) ++n;
+    return n;
+}
+
+std::vector<PendingAction> AdService::Pending() const {
+    std::lock_guard lock(core_->mutex);
+    auto sorted = core_->actions;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::vector<PendingAction> out;
+    for (const auto& a : sorted) out.push_back({a.due, a.what});
+    return out;
+}
+
+double AdService::Now() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->NowLocked();
+}
+
+std::vector<std::string> AdService::CallLog() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->log;
+}
+
+std::vector<ShownAd> AdService::ShownAds() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->shown;
+}
+
+int AdService::LiveAdCount() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->live;
+}
+
+}  // namespace platform::ads

@@ -1,0 +1,41 @@
+// Hands work from any thread to the main thread.
+//
+// Service callbacks arrive on worker threads; the game may only touch its objects on the main
+// thread. Post() appends under a lock from any thread; Drain() (main thread, once per frame)
+// swaps the whole queue out and runs it outside the lock in arrival order, so callbacks may post
+// again without deadlock and whatever they post waits for the next drain.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class MainThreadDispatcher {
+public:
+    using Callback = std::function<void()>;
+
+    MainThreadDispatcher() = default;
+    MainThreadDispatcher(const MainThreadDispatcher&) = delete;
+    MainThreadDispatcher& operator=(const MainThreadDispatcher&) = delete;
+
+    // The process-wide dispatcher that the frame loop drains.
+    static MainThreadDispatcher& Instance();
+
+    // Any thread. Empty callbacks are ignored.
+    void Post(Callback fn);
+
+    // Main thread. Runs what was queued before the call and returns how many ran. If a callback
+    // throws, the ones after it stay queued (in order) and the exception goes on to the caller.
+    std::size_t Drain();
+
+    std::size_t PendingCount() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Callback> queue_;
+};
+
+}  // namespace platform
