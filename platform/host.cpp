@@ -5,6 +5,7 @@
 
 #include "platform/application.hpp"
 #include "platform/prefs.hpp"
+#include "platform/services/dispatcher.hpp"
 #include "platform/time.hpp"
 
 namespace platform {
@@ -27,6 +28,8 @@ Host::Host(Options options) : options_(options) {
     Application::SetPersistentDataPath(dataDir_);
     PlayerPrefs::Open((std::filesystem::path(dataDir_) / "prefs.json").string());
     world_ = std::make_unique<World>();
+    // Service callbacks reach the game here, on the main thread, in arrival order.
+    world_->AddHook(Phase::FrameStart, [] { MainThreadDispatcher::Instance().Drain(); });
 }
 
 Host::~Host() {
