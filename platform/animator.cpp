@@ -30,11 +30,11 @@ bool Animator::ready(bool warn) {
                               "' is not playing an AnimatorController");
         }
         current_.clear();
-        enteredWith_ = nullptr;
+        enteredWith_.reset();
         return false;
     }
-    if (enteredWith_ != c) {
-        enteredWith_ = c;
+    if (enteredWith_.get() != c) {
+        enteredWith_ = runtimeAnimatorController;
         current_.clear();
         if (!c->states.empty()) enter(c->states.front());
     }

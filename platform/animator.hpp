@@ -78,7 +78,7 @@ private:
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, int, std::less<>> ints_;
     std::string current_;
-    const AnimatorController* enteredWith_ = nullptr;
+    std::shared_ptr<const AnimatorController> enteredWith_;  // held, so a new one never shares its address
     std::vector<std::string> log_;
     bool warned_ = false;
 };
