@@ -1,3 +1,5 @@
+// Rectangle geometry as 2D affine maps from each rectangle's pivot to the screen, rebuilt from the
+// parent chain on every query; hit testing walks each canvas tree in drawing order.
 #include "platform/ui.hpp"
 
 #include <algorithm>
@@ -129,13 +131,8 @@ Canvas* RootCanvasOf(const GameObject* go) {
 
 bool GroupsAllow(const GameObject* go, bool CanvasGroup::*flag) {
     for (const Transform* t = go->transform(); t; t = t->parent()) {
-        bool stop = false;
-        for (const CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            if (!(g->*flag)) return false;
-            stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) return true;
+        for (const CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+            if (g->enabled() && !(g->*flag)) return false;
     }
     return true;
 }
@@ -167,7 +164,7 @@ bool Canvas::isRootCanvas() const {
 
 std::vector<RaycastResult> Canvas::Raycast(Vector2 screen) const {
     std::vector<RaycastResult> hits;
-    if (!isActiveAndEnabled()) return hits;
+    if (!isActiveAndEnabled() || renderMode != RenderMode::ScreenSpaceOverlay) return hits;
     CollectHits(gameObject(), FrameOf(gameObject()), screen, const_cast<Canvas*>(this), hits);
     std::reverse(hits.begin(), hits.end());  // drawn last = on top
     return hits;

@@ -37,9 +37,10 @@ public:
     float scaleFactor = 1.0f;
     int sortingOrder = 0;  // higher is drawn on top
 
-    // No canvas above this one.
+    // No canvas above this one. A canvas inside another is drawn as part of the outer one.
     bool isRootCanvas() const;
-    // The canvas's own hit tester: its graphics under `screen`, topmost first.
+    // The canvas's own hit tester: its graphics under `screen`, topmost first (screen-overlay
+    // canvases only; others give nothing).
     std::vector<RaycastResult> Raycast(Vector2 screen) const;
 
     void Awake() override;
@@ -85,8 +86,6 @@ public:
     std::string sprite;  // picture name; empty = none
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;
-    bool fillClockwise = true;
 
     float fillAmount() const { return fillAmount_; }
     // Kept within 0..1; a value that is not a number leaves the fill as it was.
@@ -107,7 +106,6 @@ class Text3D : public Component {
 public:
     std::string text;
     Color color = Color::white();
-    float fontSize = 36;
 };
 
 // Opacity and input switches for everything below it.
@@ -115,7 +113,6 @@ class CanvasGroup : public Component {
 public:
     bool interactable = true;
     bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
 
     float alpha() const { return alpha_; }
     void set_alpha(float value);  // kept within 0..1
@@ -124,8 +121,7 @@ private:
     float alpha_ = 1.0f;
 };
 
-// Whether every enabled canvas group from `go` upwards (up to one that ignores its parents)
-// lets the pointer through / lets widgets be used.
+// Whether every enabled canvas group on `go` and above it takes raycasts / lets widgets be used.
 bool GroupsAllowRaycasts(const GameObject* go);
 bool GroupsAllowInteraction(const GameObject* go);
 
@@ -157,9 +153,6 @@ public:
 
 class Scrollbar : public Selectable {
 public:
-    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-    Direction direction = Direction::LeftToRight;
-    float size = 0.2f;
     SceneEvent<float> onValueChanged;
 
     float value() const { return value_; }

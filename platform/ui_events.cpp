@@ -1,3 +1,5 @@
+// The per-world router behind the event system: it keeps the canvases and event systems, and turns
+// the primary pointer into UI events in the UiEvents phase.
 #include "platform/ui_events.hpp"
 
 #include <algorithm>

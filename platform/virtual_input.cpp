@@ -1,3 +1,4 @@
+// Axes live in a per-world system so that each host starts clean.
 #include "platform/virtual_input.hpp"
 
 #include <map>

@@ -123,12 +123,16 @@ TEST_F(UiEvents, HitTestSkipsWhatCannotTakeThePointer) {
         Destroy(holder);
         host.Step();
     }
-    // A group that ignores its parents takes raycasts again under one that lets them through.
-    base->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    GameObject* island = MakeBox("island", base, 0, 0, 100, 100);
-    island->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-    EXPECT_EQ(HitNames({50, 50}), (Names{"island"}));
-    // The canvas switched off hides all of it.
+    // A disabled group does not count.
+    auto* group = base->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(HitNames({50, 50}), Names{});
+    group->set_enabled(false);
+    EXPECT_EQ(HitNames({50, 50}), (Names{"base"}));
+    // The canvas switched off hides all of it; so does a world-space one.
+    canvas->renderMode = RenderMode::WorldSpace;
+    EXPECT_EQ(HitNames({50, 50}), Names{});
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
     canvas->set_enabled(false);
     EXPECT_EQ(HitNames({50, 50}), Names{});
 }

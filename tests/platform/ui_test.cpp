@@ -203,13 +203,6 @@ TEST_F(ButtonTest, RemoveAllListenersKeepsTheSceneListeners) {
     EXPECT_EQ(button->onClick.ListenerCount(), 2u);
 }
 
-TEST_F(ButtonTest, AGroupThatIgnoresItsParentsLetsTheButtonWorkUnderABlockingGroup) {
-    canvas->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
-    EXPECT_FALSE(button->IsInteractable());
-    go->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-    EXPECT_TRUE(button->IsInteractable());
-}
-
 class ScrollTest : public ::testing::Test {
 protected:
     Host host;
