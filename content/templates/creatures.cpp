@@ -1,5 +1,6 @@
 #include "content/templates/creatures.hpp"
 
+#include "platform/animator.hpp"
 #include "platform/resources.hpp"
 
 namespace content {
@@ -11,6 +12,7 @@ std::string CreatureTemplatePath(int level) {
 
 void RegisterCreatureTemplates() {
     using namespace platform;
+    static const auto controller = AnimatorController::TriggerPerState("Creature", {"Idle", "Walk"});
     for (int level = 0; level < kCreatureModelCount; ++level) {
         const std::string path = CreatureTemplatePath(level);
         // Each model grows a little with its level so a swap is visible at a glance.
@@ -19,6 +21,7 @@ void RegisterCreatureTemplates() {
             GameObject* root = GameObject::Create(path.substr(path.find('/') + 1));
             GameObject* body = GameObject::Create("Body", root->transform());
             body->transform()->SetLocalScale({size, size, size});
+            body->AddComponent<Animator>(controller);
             return root;
         });
     }
