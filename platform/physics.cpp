@@ -629,11 +629,13 @@ void PhysicsWorld::removeFrom(std::vector<T*>& list, T* item) {
 
 void PhysicsWorld::Add(Collider* c) { addTo(colliders_, c); }
 void PhysicsWorld::Remove(Collider* c) {
+    if (c->slot_ >= 0) ++c->epoch_;
     removeFrom(colliders_, c);
     forget(pairs3_, c);
 }
 void PhysicsWorld::Add(Collider2D* c) { addTo(colliders2D_, c); }
 void PhysicsWorld::Remove(Collider2D* c) {
+    if (c->slot_ >= 0) ++c->epoch_;
     removeFrom(colliders2D_, c);
     forget(pairs2_, c);
 }
@@ -765,6 +767,7 @@ static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Can
     auto stillThere = [](ObjectId id) { return IsLive(ResolveAs<C>(id)); };
 
     next.clear();
+    const std::size_t first = contacts.size();
     std::size_t p = 0, q = 0;
     while (p < pairs.size() || q < cands.size()) {
         if (q == cands.size() || (p < pairs.size() && pairs[p].key < cands[q].pair.key)) {
@@ -772,7 +775,7 @@ static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Can
             // the others were switched off or destroyed and are forgotten without a word.
             const auto& old = pairs[p++];
             if (old.trigger && stillThere(old.a) && stillThere(old.b))
-                contacts.push_back({Kind::Exit, old.a, old.b, is2D, {}});
+                contacts.push_back({Kind::Exit, old.a, old.b, 0, 0, is2D, {}});
             continue;
         }
         const auto& c = cands[q++];
@@ -780,17 +783,22 @@ static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Can
         const bool wasTrigger = existed && pairs[p].trigger;
         if (existed) ++p;
         if (existed && wasTrigger == c.pair.trigger) {
-            if (c.pair.trigger) contacts.push_back({Kind::Stay, c.pair.a, c.pair.b, is2D, {}});
+            if (c.pair.trigger) contacts.push_back({Kind::Stay, c.pair.a, c.pair.b, 0, 0, is2D, {}});
         } else {
-            if (existed && wasTrigger) contacts.push_back({Kind::Exit, c.pair.a, c.pair.b, is2D, {}});
+            if (existed && wasTrigger) contacts.push_back({Kind::Exit, c.pair.a, c.pair.b, 0, 0, is2D, {}});
             if (c.pair.trigger)
-                contacts.push_back({Kind::Enter, c.pair.a, c.pair.b, is2D, {}});
+                contacts.push_back({Kind::Enter, c.pair.a, c.pair.b, 0, 0, is2D, {}});
             else
-                contacts.push_back({Kind::Collision, c.pair.a, c.pair.b, is2D, contactPoint(c.ia, c.ib)});
+                contacts.push_back({Kind::Collision, c.pair.a, c.pair.b, 0, 0, is2D, contactPoint(c.ia, c.ib)});
         }
         next.push_back(c.pair);
     }
     pairs.swap(next);
+    for (std::size_t i = first; i < contacts.size(); ++i) {
+        auto& k = contacts[i];
+        k.epochA = ResolveAs<C>(k.a)->physicsEpoch();
+        k.epochB = ResolveAs<C>(k.b)->physicsEpoch();
+    }
 }
 
 void PhysicsWorld::findContacts3() {
@@ -810,15 +818,18 @@ namespace {
 // Calls `call(component)` on every awoken component of `self`'s object while both colliders
 // stay live; returns false once one of them is gone.
 template <class C, class F>
-bool SendToObject(ObjectId selfId, ObjectId otherId, F&& call) {
-    C* self = ResolveAs<C>(selfId);
-    if (!IsLive(self) || !IsLive(ResolveAs<C>(otherId))) return false;
+bool SendToObject(ObjectId selfId, std::uint32_t selfEpoch, ObjectId otherId, std::uint32_t otherEpoch, F&& call) {
+    auto live = [](ObjectId id, std::uint32_t epoch) -> C* {
+        C* c = ResolveAs<C>(id);
+        return IsLive(c) && c->physicsEpoch() == epoch ? c : nullptr;
+    };
+    C* self = live(selfId, selfEpoch);
+    if (!self || !live(otherId, otherEpoch)) return false;
     GameObject* go = self->gameObject();
     const std::size_t n = go->componentCount();
     for (std::size_t i = 0; i < n; ++i) {
-        self = ResolveAs<C>(selfId);
-        C* other = ResolveAs<C>(otherId);
-        if (!IsLive(self) || !IsLive(other)) return false;
+        C* other = live(otherId, otherEpoch);
+        if (!live(selfId, selfEpoch) || !other) return false;
         Component* target = go->componentAt(i);
         if (!target->awoken() || target->destroyRequested()) continue;
         try {
@@ -833,8 +844,8 @@ bool SendToObject(ObjectId selfId, ObjectId otherId, F&& call) {
 template <class C>
 void DeliverPair(const PhysicsWorld::Contact& c) {
     using Kind = PhysicsWorld::ContactKind;
-    auto send = [&](ObjectId self, ObjectId other) {
-        return SendToObject<C>(self, other, [&](Component* target, C* o) {
+    auto send = [&](ObjectId self, std::uint32_t selfEpoch, ObjectId other, std::uint32_t otherEpoch) {
+        return SendToObject<C>(self, selfEpoch, other, otherEpoch, [&](Component* target, C* o) {
             if constexpr (std::is_same_v<C, Collider>) {
                 switch (c.kind) {
                     case Kind::Enter: target->OnTriggerEnter(o); break;
@@ -852,7 +863,7 @@ void DeliverPair(const PhysicsWorld::Contact& c) {
             }
         });
     };
-    if (send(c.a, c.b)) send(c.b, c.a);
+    if (send(c.a, c.epochA, c.b, c.epochB)) send(c.b, c.epochB, c.a, c.epochA);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ public:
 
     virtual void computeShape(detail::Shape3& out) const = 0;
     std::uint32_t serial() const { return serial_; }
+    // Moves on each time the collider leaves the physics world (disabled, deactivated, destroyed).
+    std::uint32_t physicsEpoch() const { return epoch_; }
 
 protected:
     Collider();
@@ -124,6 +126,7 @@ protected:
 private:
     friend class PhysicsWorld;
     std::uint32_t serial_;
+    std::uint32_t epoch_ = 0;
     int slot_ = -1;
 };
 
@@ -164,6 +167,7 @@ public:
 
     virtual void computeShape(detail::Shape2& out) const = 0;
     std::uint32_t serial() const { return serial_; }
+    std::uint32_t physicsEpoch() const { return epoch_; }
 
 protected:
     Collider2D();
@@ -171,6 +175,7 @@ protected:
 private:
     friend class PhysicsWorld;
     std::uint32_t serial_;
+    std::uint32_t epoch_ = 0;
     int slot_ = -1;
 };
 
@@ -261,6 +266,7 @@ public:
     struct Contact {
         ContactKind kind;
         ObjectId a, b;
+        std::uint32_t epochA, epochB;  // a contact of a pair since forgotten is dropped
         bool is2D;
         Vector3 point;
     };

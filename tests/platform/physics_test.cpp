@@ -185,6 +185,28 @@ TEST_F(PhysicsTest, OffAndOnWithinOneFrameStillEntersAgain) {
     EXPECT_EQ(Count(log, "zone:exit:mover"), 0);
 }
 
+TEST_F(PhysicsTest, ContactsOfAPairForgottenMidDeliveryAreDropped) {
+    // The zone's first contact switches it off and on; the second pair of that step is forgotten
+    // with it, so that mover enters once, next step, and never twice without an exit.
+    auto* zone = MakeZone("zone", {0, 0, 0}, {10, 2, 2});
+    auto* probe = AddProbe(zone, log, "zone");
+    MakeMover("a", {-2, 0, 0});
+    MakeMover("b", {2, 0, 0});
+    bool toggled = false;
+    probe->onEnter = [&](Collider*) {
+        if (toggled) return;
+        toggled = true;
+        auto* col = zone->GetComponent<Collider>();
+        col->set_enabled(false);
+        col->set_enabled(true);
+    };
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:a"}));
+    StepOnce(host);
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:a", "zone:enter:a", "zone:enter:b", "zone:stay:a", "zone:stay:b"}));
+}
+
 TEST_F(PhysicsTest, DestroyedColliderIsDroppedWithoutExit) {
     auto* zone = MakeZone("zone", {0, 0, 0});
     AddProbe(zone, log, "zone");
