@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/event.hpp"
 #include "platform/log.hpp"
@@ -557,6 +558,14 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
 
 // ---- the system ----
 
+struct SweepState {
+    std::vector<std::pair<float, int>> order;  // box start on the sweep axis, proxy index
+    int axis = -1;
+    bool dirty = true;  // the collider list changed: sort afresh
+    std::vector<Aabb> boxes;  // live boxes in sweep order
+    std::vector<int> index;   // their proxies
+};
+
 struct PhysicsWorld::Scratch {
     template <class Shape, class C>
     struct Proxy {
@@ -569,6 +578,7 @@ struct PhysicsWorld::Scratch {
         int layer;
         std::uint32_t serial;
         GameObject* object;
+        bool live;
     };
     struct Candidate {
         Pair pair;
@@ -576,7 +586,7 @@ struct PhysicsWorld::Scratch {
     };
     std::vector<Proxy<Shape3, Collider>> proxies3;
     std::vector<Proxy<Shape2, Collider2D>> proxies2;
-    std::vector<int> order;
+    SweepState sweep3, sweep2;
     std::vector<int> active;
     std::vector<Candidate> candidates;
     std::vector<Pair> next;
@@ -627,15 +637,27 @@ void PhysicsWorld::removeFrom(std::vector<T*>& list, T* item) {
     item->slot_ = -1;
 }
 
-void PhysicsWorld::Add(Collider* c) { addTo(colliders_, c); }
+void PhysicsWorld::Add(Collider* c) {
+    if (c->slot_ < 0) scratch_->sweep3.dirty = true;
+    addTo(colliders_, c);
+}
 void PhysicsWorld::Remove(Collider* c) {
-    if (c->slot_ >= 0) ++c->epoch_;
+    if (c->slot_ >= 0) {
+        ++c->epoch_;
+        scratch_->sweep3.dirty = true;
+    }
     removeFrom(colliders_, c);
     forget(pairs3_, c);
 }
-void PhysicsWorld::Add(Collider2D* c) { addTo(colliders2D_, c); }
+void PhysicsWorld::Add(Collider2D* c) {
+    if (c->slot_ < 0) scratch_->sweep2.dirty = true;
+    addTo(colliders2D_, c);
+}
 void PhysicsWorld::Remove(Collider2D* c) {
-    if (c->slot_ >= 0) ++c->epoch_;
+    if (c->slot_ >= 0) {
+        ++c->epoch_;
+        scratch_->sweep2.dirty = true;
+    }
     removeFrom(colliders2D_, c);
     forget(pairs2_, c);
 }
@@ -679,36 +701,65 @@ void PhysicsWorld::integrate(float dt) {
 namespace {
 
 // Sorts along the axis where the boxes spread widest and sweeps, calling `visit(i, j)` for each
-// pair of proxies whose boxes overlap.
+// pair of live proxies whose boxes overlap. The order of the last step is kept and repaired by
+// insertion, which is close to linear while things move a little from step to step.
 template <class P, class F>
-void SweepAndPrune(const std::vector<P>& proxies, std::vector<int>& order, std::vector<int>& active, F&& visit) {
+void SweepAndPrune(const std::vector<P>& proxies, SweepState& state, std::vector<int>& active, F&& visit) {
     const std::size_t n = proxies.size();
-    if (n < 2) return;
     Vector3 mean, sq;
+    std::size_t live = 0;
     for (const P& p : proxies) {
+        if (!p.live) continue;
         Vector3 c = (p.box.min + p.box.max) * 0.5f;
         mean += c;
         sq += Vector3::Scale(c, c);
+        ++live;
     }
-    mean = mean / static_cast<float>(n);
-    Vector3 var = sq / static_cast<float>(n) - Vector3::Scale(mean, mean);
-    int axis = var.x >= var.y ? (var.x >= var.z ? 0 : 2) : (var.y >= var.z ? 1 : 2);
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        float ma = proxies[a].box.min[axis], mb = proxies[b].box.min[axis];
-        return ma < mb || (ma == mb && a < b);
-    });
+    if (live < 2) return;
+    mean = mean / static_cast<float>(live);
+    Vector3 var = sq / static_cast<float>(live) - Vector3::Scale(mean, mean);
+    const int axis = var.x >= var.y ? (var.x >= var.z ? 0 : 2) : (var.y >= var.z ? 1 : 2);
+    auto& order = state.order;
+    const bool reuse = !state.dirty && state.axis == axis && order.size() == n;
+    if (reuse) {
+        for (auto& e : order) e.first = proxies[e.second].box.min[axis];
+        std::size_t moves = 0;
+        const std::size_t budget = 8 * n + 64;
+        for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+            auto e = order[i];
+            std::size_t j = i;
+            for (; j > 0 && e < order[j - 1]; --j, ++moves) order[j] = order[j - 1];
+            order[j] = e;
+        }
+        if (moves > budget) std::sort(order.begin(), order.end());  // a big jump: start afresh
+    } else {
+        order.resize(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = {proxies[i].box.min[axis], static_cast<int>(i)};
+        std::sort(order.begin(), order.end());
+    }
+    state.axis = axis;
+    state.dirty = false;
+    // The sweep reads boxes laid out in sweep order, which keeps it within the cache.
+    auto& boxes = state.boxes;
+    auto& index = state.index;
+    boxes.clear();
+    index.clear();
+    for (auto [start, i] : order)
+        if (proxies[i].live) {
+            boxes.push_back(proxies[i].box);
+            index.push_back(i);
+        }
     active.clear();
-    for (int i : order) {
-        const Aabb& bi = proxies[i].box;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const Aabb& bk = boxes[k];
+        const float start = bk.min[axis];
         std::size_t keep = 0;
         for (int j : active)
-            if (proxies[j].box.max[axis] >= bi.min[axis]) active[keep++] = j;
+            if (boxes[j].max[axis] >= start) active[keep++] = j;
         active.resize(keep);
         for (int j : active)
-            if (AabbOverlap(bi, proxies[j].box)) visit(j, i);
-        active.push_back(i);
+            if (AabbOverlap(bk, boxes[j])) visit(index[j], index[k]);
+        active.push_back(static_cast<int>(k));
     }
 }
 
@@ -718,13 +769,16 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<st
 
 template <class Shape, class C, class Proxies, class Cands, class Pairs, class Contacts, class Mask>
 static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Cands& cands, Pairs& next,
-                         std::vector<int>& order, std::vector<int>& active, Pairs& pairs, Contacts& contacts,
+                         SweepState& order, std::vector<int>& active, Pairs& pairs, Contacts& contacts,
                          bool is2D, const Mask& layersCollide) {
     using Kind = PhysicsWorld::ContactKind;
-    proxies.clear();
-    for (C* c : colliders) {
-        if (!IsLive(c)) continue;
-        auto& p = proxies.emplace_back();
+    // One proxy per listed collider, so that the kept sweep order stays valid between steps.
+    proxies.resize(colliders.size());
+    for (std::size_t k = 0; k < colliders.size(); ++k) {
+        C* c = colliders[k];
+        auto& p = proxies[k];
+        p.live = IsLive(c);
+        if (!p.live) continue;
         p.collider = c;
         c->computeShape(p.shape);
         p.box = BoxOf(p.shape);
@@ -803,33 +857,33 @@ static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Can
 
 void PhysicsWorld::findContacts3() {
     Scratch& s = *scratch_;
-    FindContacts<Shape3>(colliders_, s.proxies3, s.candidates, s.next, s.order, s.active, pairs3_, contacts_, false,
+    FindContacts<Shape3>(colliders_, s.proxies3, s.candidates, s.next, s.sweep3, s.active, pairs3_, contacts_, false,
                          [this](int a, int b) { return LayersCollide(a, b); });
 }
 
 void PhysicsWorld::findContacts2() {
     Scratch& s = *scratch_;
-    FindContacts<Shape2>(colliders2D_, s.proxies2, s.candidates, s.next, s.order, s.active, pairs2_, contacts_, true,
+    FindContacts<Shape2>(colliders2D_, s.proxies2, s.candidates, s.next, s.sweep2, s.active, pairs2_, contacts_, true,
                          [this](int a, int b) { return LayersCollide(a, b); });
 }
 
 namespace {
 
 // Calls `call(component)` on every awoken component of `self`'s object while both colliders
-// stay live; returns false once one of them is gone.
+// stay live; returns false once one of them is gone. Nothing is freed before the destroy flush,
+// so the colliders resolved here stay readable for the whole delivery.
 template <class C, class F>
 bool SendToObject(ObjectId selfId, std::uint32_t selfEpoch, ObjectId otherId, std::uint32_t otherEpoch, F&& call) {
-    auto live = [](ObjectId id, std::uint32_t epoch) -> C* {
-        C* c = ResolveAs<C>(id);
-        return IsLive(c) && c->physicsEpoch() == epoch ? c : nullptr;
+    C* self = ResolveAs<C>(selfId);
+    C* other = ResolveAs<C>(otherId);
+    if (!self || !other) return false;
+    auto live = [&] {
+        return IsLive(self) && self->physicsEpoch() == selfEpoch && IsLive(other) && other->physicsEpoch() == otherEpoch;
     };
-    C* self = live(selfId, selfEpoch);
-    if (!self || !live(otherId, otherEpoch)) return false;
     GameObject* go = self->gameObject();
     const std::size_t n = go->componentCount();
     for (std::size_t i = 0; i < n; ++i) {
-        C* other = live(otherId, otherEpoch);
-        if (!live(selfId, selfEpoch) || !other) return false;
+        if (!live()) return false;
         Component* target = go->componentAt(i);
         if (!target->awoken() || target->destroyRequested()) continue;
         try {
@@ -838,7 +892,7 @@ bool SendToObject(ObjectId selfId, std::uint32_t selfEpoch, ObjectId otherId, st
             detail::ReportCallbackError("trigger callback", std::current_exception());
         }
     }
-    return true;
+    return live();
 }
 
 template <class C>
