@@ -18,7 +18,10 @@
 //   an exit; enabled again, whatever is still inside enters again.
 // - The pair search sorts bounding boxes along the axis of widest spread and sweeps, so cost
 //   grows with the number of colliders and the pairs that really are close, not with its square.
-// - 3D colliders pair with 3D colliders, 2D (xy plane) with 2D. Both use one layer matrix.
+// - 3D colliders pair with 3D colliders, 2D (xy plane) with 2D. Both use one layer matrix,
+//   which belongs to the world (a new host starts with every layer touching every other).
+// - Ray casts test the exact shapes (turned boxes included) of enabled colliders on active
+//   objects, hit triggers unless told not to, and miss a collider the ray starts inside.
 #pragma once
 
 #include <cstdint>

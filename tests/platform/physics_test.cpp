@@ -392,11 +392,13 @@ TEST_F(PhysicsTest, OverlapTestsFollowTheRealShapes) {
 }
 
 TEST_F(PhysicsTest, PairSearchFindsExactlyWhatAllPairsWould) {
-    // A long strip (like a track) so that the sweep axis matters.
+    // A long strip (like a track) so that the sweep axis matters; then steps of small moves
+    // (kept order repaired), a jump of everything (order rebuilt), colliders switched off and
+    // made, and the strip turned across x.
     Random::InitState(7);
     std::vector<GameObject*> objs;
-    std::vector<float> radii;
-    for (int i = 0; i < 400; ++i) {
+    std::vector<SphereCollider*> spheres;
+    auto make = [&](int i) {
         auto* g = GameObject::Create("s");
         g->transform()->SetPosition({Random::Range(-3.0f, 3.0f), Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 200.0f)});
         auto* s = g->AddComponent<SphereCollider>();
@@ -404,20 +406,51 @@ TEST_F(PhysicsTest, PairSearchFindsExactlyWhatAllPairsWould) {
         s->isTrigger = i % 3 == 0;
         if (i % 2 == 0) g->AddComponent<Rigidbody>()->isKinematic = true;
         objs.push_back(g);
-        radii.push_back(s->radius);
-    }
-    std::size_t expected = 0;
-    for (std::size_t i = 0; i < objs.size(); ++i)
-        for (std::size_t j = i + 1; j < objs.size(); ++j) {
-            bool trigger = i % 3 == 0 || j % 3 == 0;
-            bool body = i % 2 == 0 || j % 2 == 0;
-            if (!trigger || !body) continue;  // kinematic bodies make no collisions
-            float d = Vector3::Distance(objs[i]->transform()->position(), objs[j]->transform()->position());
-            if (d <= radii[i] + radii[j]) ++expected;
-        }
+        spheres.push_back(s);
+    };
+    for (int i = 0; i < 400; ++i) make(i);
+    auto allPairs = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < objs.size(); ++i)
+            for (std::size_t j = i + 1; j < objs.size(); ++j) {
+                if (!spheres[i]->isActiveAndEnabled() || !spheres[j]->isActiveAndEnabled()) continue;
+                bool trigger = i % 3 == 0 || j % 3 == 0;
+                bool body = i % 2 == 0 || j % 2 == 0;
+                if (!trigger || !body) continue;  // kinematic bodies make no collisions
+                float d = Vector3::Distance(spheres[i]->bounds().center, spheres[j]->bounds().center);
+                if (d <= spheres[i]->radius + spheres[j]->radius) ++n;
+            }
+        return n;
+    };
+    auto pairs = [] { return World::Current()->GetSystem<PhysicsWorld>().contactPairCount(); };
+    auto nudge = [&](Vector3 scale, Vector3 shift) {
+        for (auto* g : objs)
+            g->transform()->SetPosition(g->transform()->position() + shift +
+                                        Vector3::Scale(scale, {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
+                                                               Random::Range(-1.0f, 1.0f)}));
+    };
     StepOnce(host);
-    ASSERT_GT(expected, 20u);
-    EXPECT_EQ(World::Current()->GetSystem<PhysicsWorld>().contactPairCount(), expected);
+    const std::size_t first = allPairs();
+    ASSERT_GT(first, 20u);
+    EXPECT_EQ(pairs(), first);
+    for (int step = 0; step < 5; ++step) {
+        nudge({0.3f, 0.3f, 0.3f}, {});
+        StepOnce(host);
+        EXPECT_EQ(pairs(), allPairs()) << "small moves " << step;
+    }
+    nudge({0, 0, 100}, {});
+    StepOnce(host);
+    EXPECT_EQ(pairs(), allPairs()) << "jump";
+    for (int i = 0; i < 400; i += 7) spheres[i]->set_enabled(false);
+    for (int i = 400; i < 450; ++i) make(i);
+    StepOnce(host);
+    EXPECT_EQ(pairs(), allPairs()) << "switched off and made";
+    for (auto* g : objs) {
+        Vector3 p = g->transform()->position();
+        g->transform()->SetPosition({p.z, p.y, p.x});
+    }
+    StepOnce(host);
+    EXPECT_EQ(pairs(), allPairs()) << "turned";
 }
 
 // ---- 2D ----
