@@ -156,7 +156,8 @@ public:
     void computeShape(detail::Shape3& out) const override;
 };
 
-// Base of the 2D colliders, which live in the xy plane (rotation about z only).
+// Base of the 2D colliders, which live in the xy plane (rotation about z only). They take
+// their body, for the contact rule above, from the same `Rigidbody` component as 3D colliders.
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
