@@ -107,6 +107,23 @@ TEST_F(PhysicsTest, MoverDrivenByTransformEntersStaysAndExitsOnce) {
     EXPECT_EQ(perStep[11], "");
 }
 
+TEST_F(PhysicsTest, ContactsComeAfterFixedUpdateAndBeforeUpdate) {
+    struct Clocked : Probe {
+        void FixedUpdate() override { log->push_back("fixed"); }
+        void Update() override { log->push_back("update"); }
+    };
+    auto* zone = MakeZone("zone", {0, 0, 0});
+    auto* p = zone->AddComponent<Clocked>();
+    p->log = &log;
+    p->tag = "zone";
+    auto* mover = MakeMover("mover", {5, 0, 0});
+    host.Step(0);  // Start runs; no fixed step yet
+    log.clear();
+    mover->transform()->SetPosition({0, 0, 0});
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"fixed", "zone:enter:mover", "update"}));
+}
+
 TEST_F(PhysicsTest, StayIsOncePerFixedStepNotPerFrame) {
     AddProbe(MakeZone("zone", {0, 0, 0}), log, "zone");
     MakeMover("mover", {0, 0, 0});
