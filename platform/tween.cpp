@@ -54,6 +54,8 @@ struct TweenRecord {
     bool started = false;
     bool complete = false;
     bool killed = false;
+    bool completing = false;   // inside Complete(): a Kill(complete) waits for it
+    bool killAfterComplete = false;
     TweenRecord* parent = nullptr;
     float delayElapsed = 0;
     double position = 0;
@@ -203,6 +205,16 @@ private:
     int vibrato_;
     float elasticity_;
 };
+
+// A position on a loop boundary shows the end of the loop just played.
+void LoopAt(double pos, double dur, long& loop, double& local) {
+    loop = static_cast<long>(std::floor(pos / dur));
+    local = pos - static_cast<double>(loop) * dur;
+    if (loop > 0 && local < kTimeSlack) {
+        --loop;
+        local = dur;
+    }
+}
 
 double FullDuration(const TweenRecord& r, bool nested) {
     if (r.loops < 0) return nested ? r.duration : kEndless;
@@ -396,17 +408,17 @@ void TweenSystem::gotoPosition(TweenRecord& r, double pos, bool callbacks) {
     if (reached) pos = full;
     if (pos < 0) pos = 0;
     const double dur = r.duration;
-    long prevLoop = dur > 0 ? static_cast<long>(std::floor(r.position / dur)) : 0;
+    long prevLoop = 0;
     long loop = 0;
     double local = 0;
     if (dur > 0) {
-        loop = static_cast<long>(std::floor(pos / dur));
-        local = pos - loop * dur;
+        double prevLocal;
+        LoopAt(r.position, dur, prevLoop, prevLocal);
+        LoopAt(pos, dur, loop, local);
         if (reached) {
             loop = std::max(1, r.loops) - 1;
             local = dur;
         }
-        if (!reached && r.position > 0 && std::fabs(r.position - prevLoop * dur) < 1e-12) --prevLoop;
     }
     r.position = pos;
     if (dur > 0 && loop > prevLoop) {
@@ -457,6 +469,10 @@ void TweenSystem::collect() {
 void TweenSystem::Kill(TweenRecord& r, bool complete) {
     Scope scope(*this);
     if (r.killed) return;
+    if (complete && r.completing) {
+        r.killAfterComplete = true;
+        return;
+    }
     if (complete && !r.parent) {
         std::uint32_t serial = r.serial;
         Complete(r);
@@ -514,8 +530,17 @@ void TweenSystem::Rewind(TweenRecord& r, bool includeDelay) {
 }
 
 void TweenSystem::Complete(TweenRecord& r) {
-    if (r.parent || r.killed || r.complete) return;
+    if (r.parent || r.killed || r.complete || r.completing) return;
     Scope scope(*this);
+    const std::uint32_t serial = r.serial;
+    r.completing = true;
+    completeNow(r);
+    if (r.serial != serial) return;
+    r.completing = false;
+    if (r.killAfterComplete && !r.killed) killQuiet(r);
+}
+
+void TweenSystem::completeNow(TweenRecord& r) {
     if (!targetAlive(r)) {
         killQuiet(r);
         return;
@@ -536,9 +561,8 @@ void TweenSystem::Complete(TweenRecord& r) {
     r.complete = true;
     r.playing = false;
     Tween::Callback fn = r.onComplete;
-    std::uint32_t serial = r.serial;
     Call("tween OnComplete", fn);
-    if (r.serial == serial && !r.killed && r.complete && r.autoKill) killQuiet(r);
+    if (!r.killed && r.complete && r.autoKill) killQuiet(r);
 }
 
 void TweenSystem::Nest(TweenRecord& parent, TweenRecord& child) {

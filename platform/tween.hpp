@@ -235,6 +235,7 @@ private:
     };
     void list(detail::TweenRecord& r);
     void rewindWrite(detail::TweenRecord& r);
+    void completeNow(detail::TweenRecord& r);
     void applyLoop(detail::TweenRecord& r, long loop, double local);
     friend class Tween;
     void advanceOne(detail::TweenRecord& r, float dt);

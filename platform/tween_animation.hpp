@@ -4,9 +4,10 @@
 // The component's tween is found by the component's game object (so the object-wide controls
 // reach every tween component on it) and guarded by the object it writes. Kinds other than the
 // transform ones (fades, colours, fills, anchored positions) are built by builders that the UI
-// code registers; an unregistered kind logs a warning and makes no tween. A tween that ended
-// and was killed (autoKill) is made again when the component is restarted, so "restart" always
-// replays.
+// code registers; an unregistered kind logs a warning and makes no tween. The tween is kept when
+// it completes (autoKill off by default), so a restart replays it from its first start values;
+// with autoKill on, a restart after completion makes a fresh tween from the values of that
+// moment, so "restart" never silently does nothing.
 #pragma once
 
 #include <functional>
@@ -44,7 +45,7 @@ public:
     LoopType loopType = LoopType::Restart;
     bool isRelative = false;
     bool autoPlay = true;
-    bool autoKill = true;
+    bool autoKill = false;
     UpdateType updateType = UpdateType::Normal;
     bool ignoreTimeScale = false;
     float jumpPower = 1;       // jumps

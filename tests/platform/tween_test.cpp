@@ -665,9 +665,9 @@ TEST_F(TweenAnimationTest, RestartAllByIdReachesEveryComponentWithThatId) {
     EXPECT_NEAR(other->transform()->localPosition().y, 4, kEps);
 }
 
-TEST_F(TweenAnimationTest, DORestartReplaysEveryTweenOfTheObjectEvenAfterAutoKill) {
+TEST_F(TweenAnimationTest, DORestartReplaysEveryTweenOfTheObjectFromItsFirstStart) {
     auto* a = Add(go, "", TweenAnimationType::Scale, {2, 2, 2});
-    auto* b = Add(go, "", TweenAnimationType::LocalMove, {1, 0, 0});
+    Add(go, "", TweenAnimationType::LocalMove, {1, 0, 0});
     a->isRelative = true;  // grows by 2 from where it first started
     int completes = 0;
     a->onComplete.AddListener([&] { ++completes; });
@@ -677,13 +677,26 @@ TEST_F(TweenAnimationTest, DORestartReplaysEveryTweenOfTheObjectEvenAfterAutoKil
     EXPECT_NEAR(t->localScale().x, 3, kEps);
     EXPECT_NEAR(t->localPosition().x, 1, kEps);
     EXPECT_EQ(completes, 1);
-    EXPECT_FALSE(a->tween().IsActive());  // auto-killed
+    EXPECT_TRUE(a->tween().IsComplete());  // kept for the next restart
     a->DORestart();
+    EXPECT_FLOAT_EQ(t->localScale().x, 1);
     host.Step(0.25f);
     EXPECT_NEAR(t->localPosition().x, 0.5f, kEps);
+    EXPECT_NEAR(t->localScale().x, 2, kEps);
     host.Step(0.25f);
     EXPECT_EQ(completes, 2);
-    (void)b;
+}
+
+TEST_F(TweenAnimationTest, AnAutoKilledComponentTweenIsMadeAgainFromTheValuesOfTheRestart) {
+    auto* a = Add(go, "Pop", TweenAnimationType::Scale, {1, 1, 1});
+    a->isRelative = true;
+    a->autoKill = true;
+    a->DORestartById("Pop");
+    host.Step(0.5f);
+    EXPECT_FALSE(a->tween().IsActive());
+    a->DORestartById("Pop");
+    host.Step(0.5f);
+    EXPECT_NEAR(t->localScale().x, 3, kEps);
 }
 
 TEST_F(TweenAnimationTest, RewindPauseAndPlay) {
