@@ -458,12 +458,20 @@ void TweenSystem::killQuiet(TweenRecord& r) {
 }
 
 void TweenSystem::collect() {
-    for (TweenRecord* r : graveyard_) {
-        std::uint32_t slot = r->slot;
-        *r = TweenRecord{};
-        freeSlots_.push_back(slot);
+    // Dropping a record's callbacks runs their captures' destructors, which may kill tweens.
+    ++depth_;
+    std::vector<TweenRecord*> dead;
+    while (!graveyard_.empty()) {
+        dead.swap(graveyard_);
+        for (TweenRecord* r : dead) {
+            std::uint32_t slot = r->slot;
+            *r = TweenRecord{};
+            freeSlots_.push_back(slot);
+        }
+        dead.clear();
     }
-    graveyard_.clear();
+    if (graveyard_.capacity() < dead.capacity()) graveyard_.swap(dead);
+    --depth_;
 }
 
 void TweenSystem::Kill(TweenRecord& r, bool complete) {

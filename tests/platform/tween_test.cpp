@@ -599,6 +599,20 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedAndTheWalkGoesOn) {
     EXPECT_FALSE(capture.lines().empty());
 }
 
+TEST_F(TweenTest, TheFirstTweenOfAWorldMayBeMadeInsideAFixedStepHook) {
+    // A trigger callback (delivered from the physics hook) that starts the world's first tween.
+    bool made = false;
+    host.world().AddHook(Phase::Physics, [&] {
+        if (made) return;
+        made = true;
+        DOJump(t, {0, 0, 5}, 3, 1, 0.35f).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed, true);
+        log.push_back("made");  // the hook still reads its own captures after adding hooks
+    });
+    host.RunFrames(30);
+    EXPECT_EQ(log, std::vector<std::string>{"made"});
+    EXPECT_NEAR(t->position().z, 5, kEps);
+}
+
 TEST(TweenWorlds, HandlesFromAnEarlierWorldAreDead) {
     Tween old;
     {
