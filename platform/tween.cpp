@@ -958,14 +958,28 @@ Tween MakeDriven(Object* target, std::unique_ptr<TweenDriver> d, float duration)
     if (!s || !target) return {};
     return s->Make(target, std::move(d), duration);
 }
-template <class Get, class Set>
-Tween Axis(Transform* t, Get get, Set set, int axis, float end, float duration) {
+enum class Space { World, Local, Scale };
+template <Space S>
+Vector3 Read(const Transform* t) {
+    if constexpr (S == Space::World) return t->position();
+    else if constexpr (S == Space::Local) return t->localPosition();
+    else return t->localScale();
+}
+template <Space S>
+void Write(Transform* t, Vector3 v) {
+    if constexpr (S == Space::World) t->SetPosition(v);
+    else if constexpr (S == Space::Local) t->SetLocalPosition(v);
+    else t->SetLocalScale(v);
+}
+// One axis: the other two are read back at every write, so tweens of different axes combine.
+template <Space S, int A>
+Tween Axis(Transform* t, float end, float duration) {
     if (!t) return {};
-    return Tween::To(t, [t, get, axis] { return (t->*get)()[axis]; },
-                     [t, get, set, axis](float v) {
-                         Vector3 p = (t->*get)();
-                         p[axis] = v;
-                         (t->*set)(p);
+    return Tween::To(t, [t] { return Read<S>(t)[A]; },
+                     [t](float v) {
+                         Vector3 p = Read<S>(t);
+                         p[A] = v;
+                         Write<S>(t, p);
                      },
                      end, duration);
 }
@@ -979,17 +993,17 @@ Tween DOLocalMove(Transform* t, Vector3 end, float duration) {
     if (!t) return {};
     return Tween::To(t, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, end, duration);
 }
-Tween DOMoveX(Transform* t, float end, float d) { return Axis(t, &Transform::position, &Transform::SetPosition, 0, end, d); }
-Tween DOMoveY(Transform* t, float end, float d) { return Axis(t, &Transform::position, &Transform::SetPosition, 1, end, d); }
-Tween DOMoveZ(Transform* t, float end, float d) { return Axis(t, &Transform::position, &Transform::SetPosition, 2, end, d); }
+Tween DOMoveX(Transform* t, float end, float d) { return Axis<Space::World, 0>(t, end, d); }
+Tween DOMoveY(Transform* t, float end, float d) { return Axis<Space::World, 1>(t, end, d); }
+Tween DOMoveZ(Transform* t, float end, float d) { return Axis<Space::World, 2>(t, end, d); }
 Tween DOLocalMoveX(Transform* t, float end, float d) {
-    return Axis(t, &Transform::localPosition, &Transform::SetLocalPosition, 0, end, d);
+    return Axis<Space::Local, 0>(t, end, d);
 }
 Tween DOLocalMoveY(Transform* t, float end, float d) {
-    return Axis(t, &Transform::localPosition, &Transform::SetLocalPosition, 1, end, d);
+    return Axis<Space::Local, 1>(t, end, d);
 }
 Tween DOLocalMoveZ(Transform* t, float end, float d) {
-    return Axis(t, &Transform::localPosition, &Transform::SetLocalPosition, 2, end, d);
+    return Axis<Space::Local, 2>(t, end, d);
 }
 Tween DOJump(Transform* t, Vector3 end, float power, int jumps, float duration) {
     if (!t) return {};
@@ -1010,9 +1024,9 @@ Tween DOScale(Transform* t, Vector3 end, float duration) {
     if (!t) return {};
     return Tween::To(t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, end, duration);
 }
-Tween DOScaleX(Transform* t, float end, float d) { return Axis(t, &Transform::localScale, &Transform::SetLocalScale, 0, end, d); }
-Tween DOScaleY(Transform* t, float end, float d) { return Axis(t, &Transform::localScale, &Transform::SetLocalScale, 1, end, d); }
-Tween DOScaleZ(Transform* t, float end, float d) { return Axis(t, &Transform::localScale, &Transform::SetLocalScale, 2, end, d); }
+Tween DOScaleX(Transform* t, float end, float d) { return Axis<Space::Scale, 0>(t, end, d); }
+Tween DOScaleY(Transform* t, float end, float d) { return Axis<Space::Scale, 1>(t, end, d); }
+Tween DOScaleZ(Transform* t, float end, float d) { return Axis<Space::Scale, 2>(t, end, d); }
 Tween DOPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
     if (!t) return {};
     return MakeDriven(t,
