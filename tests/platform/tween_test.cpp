@@ -324,7 +324,35 @@ TEST_F(TweenTest, SequenceWithRestartLoopsReplaysChildrenAndCallbacks) {
     EXPECT_NEAR(t->position().x, 2, kEps);
 }
 
-TEST_F(TweenTest, YoyoSequenceOfTwoFadesGoesDownAndBackUp) {
+TEST_F(TweenTest, YoyoSequencePlaysItsChildrenBackInReverseOrder) {
+    // Two moves of the same axis one after the other: backwards, the later one must not
+    // overwrite the earlier one's values.
+    Sequence s = Sequence::Create();
+    s.Append(DOMoveX(t, 1, 0.5f).SetEase(Ease::Linear))
+        .Append(DOMoveX(t, 2, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(2, LoopType::Yoyo);
+    const std::vector<float> expected{0.5f, 1, 1.5f, 2, 1.5f, 1, 0.5f, 0};
+    for (float x : expected) {
+        host.Step(0.25f);
+        EXPECT_NEAR(t->position().x, x, kEps) << "at " << Time::time;
+    }
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenTest, KillingATargetReachesItsTweenInsideASequence) {
+    GameObject* b = GameObject::Create("b");
+    Sequence s = Sequence::Create();
+    s.Append(DOMoveX(t, 1, 1.0f).SetEase(Ease::Linear)).Join(DOMoveX(b->transform(), 1, 1.0f).SetEase(Ease::Linear));
+    host.Step(0.25f);
+    EXPECT_TRUE(Tween::IsTweening(t));
+    EXPECT_EQ(Tween::Kill(t), 1);
+    host.Step(0.25f);
+    EXPECT_NEAR(t->position().x, 0.25f, kEps);
+    EXPECT_NEAR(b->transform()->position().x, 0.5f, kEps);
+    EXPECT_TRUE(s.IsPlaying());
+}
+
+TEST_F(TweenTest, BlinkSequenceOfTwoFadesGoesDownAndBackUp) {
     // A light's blink: down to 0.05 and back, as one sequence.
     float alpha = 1;
     Sequence s = Sequence::Create();
