@@ -96,7 +96,12 @@ void AdmobManager::Start() {
     StartCoroutine(LoadScene(), "LoadScene");
 }
 
-void AdmobManager::OnDestroy() {
+void AdmobManager::OnDestroy() { ReleaseAll(); }
+
+// A world torn down without callbacks still frees what the layer holds.
+AdmobManager::~AdmobManager() { ReleaseAll(); }
+
+void AdmobManager::ReleaseAll() {
     // Only at the end of the process (or of a test): nothing we hold may outlive us.
     for (FullScreenAd* ad : {static_cast<FullScreenAd*>(_interstitialAd.get()), static_cast<FullScreenAd*>(_rewardedAd.get()),
                              static_cast<FullScreenAd*>(_appOpenAd.get())})

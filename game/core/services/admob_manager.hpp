@@ -76,6 +76,7 @@ public:
     const std::shared_ptr<platform::ads::BannerView>& bannerViewRec() const { return _bannerViewrec; }
     bool hasPendingRewardAction() const { return static_cast<bool>(_pendingRewardAction); }
 
+    ~AdmobManager() override;
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
@@ -108,6 +109,7 @@ private:
     void OnUserEarnedReward(const platform::ads::Reward& reward);
     void LoadSmallBanner(const platform::ads::AdRequest& request, bool showAfterLoad);
     void SetOverlay(bool active);
+    void ReleaseAll();
 
     bool AdsAllowed() const;
     // Loaded, not yet shown and allowed by the consent.
