@@ -43,6 +43,7 @@ protected:
     platform::Ref<AdmobManager> layer;
     platform::Ref<platform::GameObject> overlay;
     std::string firstScene = "Gameplay";
+    platform::ads::DeliveryMode delivery = platform::ads::DeliveryMode::Manual;
 
     void SetUp() override { platform::Phone::Reset(); }
     void TearDown() override {
@@ -58,6 +59,7 @@ protected:
     void Open(platform::ads::AdServiceSettings settings = {}, float frameSeconds = 1.0f / 60.0f) {
         platform::Phone::Config config;
         config.ads = settings;
+        config.adDelivery = delivery;
         config.analyticsFile = false;
         platform::Phone::Configure(config);
         platform::Host::Options options;

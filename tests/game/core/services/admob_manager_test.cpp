@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ad_layer_fixture.hpp"
+#include <chrono>
+#include <thread>
+
 #include "platform/application.hpp"
 
 using namespace platform;
@@ -332,4 +335,215 @@ TEST_F(AdLayerTest, NoConsentMeansNoLoadNoShowUntilALaterConsentAllowsIt) {
     EXPECT_NE(layer->bannerViewSmall(), nullptr);
     EXPECT_NE(layer->bannerViewRec(), nullptr);
     EXPECT_EQ(paid, 0);
+}
+
+// ---- start-up and launch ----
+
+TEST_F(AdLayerTest, StartUpGathersConsentStartsTheServiceAndStaggersTheLoads) {
+    Open();
+    ASSERT_TRUE(host->RunUntil([&] { return Index("Mobile ads start complete.") >= 0; }, 200));
+    const double started = Time::unscaledTime;
+    EXPECT_LT(Index("Gathering consent."), Index("Consent status updated: Obtained"));
+    EXPECT_EQ(Index("Mobile ads start complete.") + 1, Index("Loading app open ad Tovan."));
+    // Small banner, interstitial, medium rectangle, rewarded: one real second apart.
+    struct Step {
+        const char* call;
+        double after;
+    } steps[] = {{"BannerLoad Banner ", 1}, {"Load Interstitial", 2}, {"BannerLoad MediumRectangle ", 3}, {"Load Rewarded", 4}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(host->RunUntil([&] { return CountCalls(step.call) > 0; }, 400)) << step.call;
+        EXPECT_NEAR(Time::unscaledTime - started, step.after, 1.0 / 60 + 1e-6) << step.call;
+    }
+    host->RunSeconds(1.0f);
+    EXPECT_FALSE(layer->bannerViewSmall()->IsVisible());
+    EXPECT_FALSE(layer->bannerViewRec()->IsVisible());
+    EXPECT_NE(layer->rewardedAd(), nullptr);
+    EXPECT_NE(layer->interstitialAd(), nullptr);
+}
+
+TEST_F(AdLayerTest, AppOpenReadyEarlyIsShownAndTheSceneLoadStartsInTheSameFrame) {
+    AdServiceSettings s;
+    s.loadLatency = 0.625;  // consent, start and the app-open load: ready at about 2 s
+    Open(s, 0.125f);
+    ASSERT_TRUE(host->RunUntil([&] { return layer->appOpenAd() != nullptr; }, 200));
+    EXPECT_NEAR(Time::time, 2.125, 1e-6);
+    ASSERT_EQ(service().ShownAds().size(), 1u);
+    EXPECT_EQ(service().ShownAds()[0].format, AdFormat::AppOpen);
+    EXPECT_GE(Index("Showing app open ad."), 0);
+    // An asynchronous load takes three frames to reach 0.9; activation follows on the next.
+    host->RunFrames(2);
+    EXPECT_FALSE(InGameplay());
+    EXPECT_FALSE(layer->launchAdShown());
+    host->Step();
+    EXPECT_TRUE(InGameplay());
+    EXPECT_TRUE(layer->launchAdShown());
+}
+
+struct NeverReadyCase {
+    float timeScale;
+    long switchFrame;  // 0.125-second frames; the layer's first frame is frame 2
+};
+
+class LaunchWithoutAppOpen : public AdLayerTest, public ::testing::WithParamInterface<NeverReadyCase> {};
+
+TEST_P(LaunchWithoutAppOpen, SceneLoadStartsOnceSevenSecondsOfGameTimeAreSummed) {
+    AdServiceSettings s;
+    s.fillAppOpen = false;
+    Open(s, 0.125f);
+    Time::timeScale = GetParam().timeScale;
+    ASSERT_TRUE(host->RunUntil([&] { return InGameplay(); }, 400));
+    EXPECT_EQ(Time::frameCount, GetParam().switchFrame);
+    EXPECT_TRUE(service().ShownAds().empty());
+    EXPECT_TRUE(Has(LogLevel::Error, "App open ad failed to load an ad with error : No fill."));
+}
+
+// Frames 2.. each add 0.125 * scale; the wait ends on the frame after the sum reaches 7, and
+// activation comes three frames after that.
+INSTANTIATE_TEST_SUITE_P(Frames, LaunchWithoutAppOpen,
+                         ::testing::Values(NeverReadyCase{1.0f, 2 + 56 + 3}, NeverReadyCase{0.5f, 2 + 112 + 3}));
+
+TEST_F(AdLayerTest, FrozenLaunchWaitsUntilPlayResumesUnlessAnAppOpenAdIsReady) {
+    AdServiceSettings s;
+    s.fillAppOpen = false;
+    Open(s);
+    Time::timeScale = 0;
+    host->RunSeconds(20.0f);
+    EXPECT_FALSE(InGameplay());
+    EXPECT_NE(layer->interstitialAd(), nullptr);  // real-time loads went on
+    Time::timeScale = 1;
+    host->RunSeconds(6.9f);
+    EXPECT_FALSE(InGameplay());
+    host->RunSeconds(0.2f);
+    EXPECT_TRUE(InGameplay());
+}
+
+TEST_F(AdLayerTest, ConsentSlowerThanTheLaunchLandsInTheGameplayScene) {
+    AdServiceSettings s;
+    s.loadLatency = 8.0;
+    Open(s);
+    ASSERT_TRUE(host->RunUntil([&] { return InGameplay(); }, 1000));
+    EXPECT_LT(Time::unscaledTime, 7.2);
+    EXPECT_EQ(Index("Consent status updated: Obtained"), -1);
+    EXPECT_TRUE(service().ShownAds().empty());
+    host->RunSeconds(30.0f);
+    EXPECT_EQ(AdmobManager::Instance(), layer.get());
+    ASSERT_TRUE(overlay.alive());
+    EXPECT_GE(Index("Consent status updated: Obtained"), 0);
+    EXPECT_NE(layer->appOpenAd(), nullptr);
+    EXPECT_NE(layer->interstitialAd(), nullptr);
+    EXPECT_NE(layer->rewardedAd(), nullptr);
+    EXPECT_TRUE(layer->bannerViewSmall()->IsLoaded());
+    EXPECT_TRUE(layer->bannerViewRec()->IsLoaded());
+    EXPECT_TRUE(service().ShownAds().empty());  // no app-open ad after the launch, and no resume
+}
+
+TEST_F(AdLayerTest, ConsentErrorStillStartsWhenAdsMayBeRequested) {
+    AdServiceSettings s;
+    s.consentError = "Form unavailable.";
+    Open(s);
+    host->RunSeconds(2.0f);
+    EXPECT_TRUE(Has(LogLevel::Error, "Failed to gather consent with error: Form unavailable."));
+    EXPECT_GE(Index("Mobile ads start complete."), 0);
+}
+
+TEST_F(AdLayerTest, FailedStartLoadsNothing) {
+    AdServiceSettings s;
+    s.initializeSucceeds = false;
+    Open(s);
+    host->RunSeconds(10.0f);
+    EXPECT_TRUE(Has(LogLevel::Error, "Mobile ads failed to start."));
+    EXPECT_EQ(CountCalls("Load"), 0);
+    EXPECT_EQ(CountCalls("BannerLoad"), 0);
+    EXPECT_TRUE(InGameplay());
+}
+
+TEST_F(AdLayerTest, UnknownFirstSceneIsReportedAndTheBootNeitherHangsNorCrashes) {
+    firstScene = "Nowhere";
+    Open();
+    host->RunSeconds(10.0f);
+    EXPECT_TRUE(Has(LogLevel::Error, "The first gameplay scene \"Nowhere\" is not in the build; staying on the boot scene."));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Boot");
+    EXPECT_FALSE(layer->launchAdShown());
+    EXPECT_EQ(host->world().RunningRoutineCount(), 0u);  // the launch gave up instead of waiting forever
+}
+
+// ---- resume ----
+
+TEST_F(AdLayerTest, ResumeShowsTheAppOpenAdOnlyAfterTheLaunchSwitch) {
+    Open();
+    host->RunFrames(3);
+    host->Pause();
+    host->Resume();
+    EXPECT_EQ(Index("Showing app open ad."), -1);
+    EXPECT_EQ(Index("App open ad is not ready yet."), -1);
+
+    ASSERT_TRUE(host->RunUntil([&] { return InGameplay(); }, 1000));
+    ASSERT_TRUE(host->RunUntil([&] { return layer->appOpenAd() && layer->appOpenAd()->CanShowAd(); }, 1000));
+    const auto shown = service().ShownAds().size();
+    host->Pause();
+    EXPECT_EQ(service().ShownAds().size(), shown);
+    host->Resume();
+    EXPECT_EQ(service().ShownAds().size(), shown + 1);
+
+    // The app-open ad does not block the next resume.
+    ASSERT_TRUE(host->RunUntil([&] { return layer->appOpenAd() && layer->appOpenAd()->CanShowAd(); }, 1000));
+    EXPECT_FALSE(layer->isAdmobEvent);
+    host->Resume();
+    EXPECT_EQ(service().ShownAds().size(), shown + 2);
+}
+
+class ResumeAfterFullScreenAd : public AdLayerTest, public ::testing::WithParamInterface<FullScreenAnswer> {};
+
+TEST_P(ResumeAfterFullScreenAd, IsQuietWhileTheInProgressFlagHolds) {
+    Settle();
+    AdServiceSettings s;
+    s.userAnswer = GetParam();
+    service().SetSettings(s);
+    ASSERT_TRUE(layer->appOpenAd() && layer->appOpenAd()->CanShowAd());
+    layer->ShowAdmobRewardedAd([] {});
+    host->RunSeconds(0.5f);
+    const auto shown = service().ShownAds().size();
+    host->Resume();
+    host->RunSeconds(2.0f);
+    host->Resume();
+    EXPECT_EQ(service().ShownAds().size(), shown);
+    host->RunSeconds(1.0f);
+    host->Resume();
+    // After a close the flag clears 3 s later; after a failed open it stays.
+    const bool closed = GetParam() != FullScreenAnswer::FailToOpen;
+    EXPECT_EQ(service().ShownAds().size(), shown + (closed ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ResumeAfterFullScreenAd,
+                         ::testing::Values(FullScreenAnswer::EarnRewardAndClose, FullScreenAnswer::CloseEarly,
+                                           FullScreenAnswer::FailToOpen));
+
+// ---- the real thing: answers from the service's worker thread ----
+
+TEST_F(AdLayerTest, ThreadedServiceBootsAndPaysARewardEndToEnd) {
+    delivery = DeliveryMode::Threaded;
+    AdServiceSettings s;
+    s.loadLatency = 0.005;
+    Open(s);
+    // Frames run on the simulated clock while the worker answers on the steady clock; each wait
+    // is bounded by wall time, so a slow machine fails loudly instead of hanging.
+    auto until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            host->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    ASSERT_TRUE(until([&] { return InGameplay(); }));
+    ASSERT_TRUE(until([&] { return layer->rewardedAd() && layer->interstitialAd() && layer->bannerViewRec(); }));
+    int paid = 0;
+    layer->ShowAdmobRewardedAd([&] { ++paid; });
+    ASSERT_TRUE(until([&] { return Index("Rewarded ad full screen content closed.") >= 0 && paid > 0; }));
+    EXPECT_EQ(paid, 1);
+    EXPECT_GE(Index("Rewarded ad granted a reward: 1 Reward"), 0);
+    ASSERT_TRUE(until([&] { return layer->rewardedAd() && layer->rewardedAd()->CanShowAd(); }));
+    host.reset();
+    EXPECT_EQ(service().LiveAdCount(), 0);
 }
