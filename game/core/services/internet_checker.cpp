@@ -13,6 +13,7 @@ void InternetChecker::Start() {
     // Only a watchdog ever sets the time scale to 0, so 0 here is a freeze that an earlier
     // scene's watchdog left behind.
     if (Time::timeScale == 0) noInternetPanel->SetActive(true);
+    retryButton->onClick.AddListener(this, [this] { CheckInternetAndResume(); });
 }
 
 void InternetChecker::Update() {

@@ -8,11 +8,12 @@
 
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/ui.hpp"
 
 class InternetChecker : public platform::Component {
 public:
     platform::Ref<platform::GameObject> noInternetPanel;
-    platform::Ref<platform::GameObject> retryButton;
+    platform::Ref<platform::Button> retryButton;
 
     // The retry button's action.
     void CheckInternetAndResume();
