@@ -90,8 +90,9 @@ TEST_P(SceneLoadedWhileFrozen, NewWatchdogShowsItsPanelOrReleasesTheGame) {
 
     const bool onlineAtLoad = GetParam();
     SceneManager::LoadScene(1);
+    host.Step();  // the load happens at the end of this frame, still offline
+    ASSERT_EQ(Time::timeScale, 0);
     SetOnline(onlineAtLoad);
-    host.Step();  // the load happens at the end of this frame
     host.Step();  // the new watchdog's first frame
     ASSERT_EQ(SceneManager::GetActiveScene().name, "Second");
     if (onlineAtLoad) {
