@@ -71,6 +71,7 @@ TEST_F(BootConfigFiles, MalformedFilesNameTheFileAndTheField) {
     } cases[] = {
         {"ad_setting.json", R"({"admobAppIdAndroid": "a"})", "missing field \"admobAppIdIOS\""},
         {"ad_setting.json", "[1, 2]", "expected an object"},
+        {"ad_setting.json", R"({"admobBannerIdAndriod": "a"})", "unknown field \"admobBannerIdAndriod\""},
         {"ad_setting.json", "{\"admobAppIdAndroid\": ", "not valid JSON"},
         {"boot_scene.json", R"({"firstSceneName": "MainLevel"})", "missing field \"loadingMinTime\""},
         {"boot_scene.json", R"({"firstSceneName": 3, "loadingMinTime": 4})", "\"firstSceneName\""},
