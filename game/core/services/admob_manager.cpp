@@ -164,6 +164,9 @@ Routine AdmobManager::LoadAllAdsSequentially() {
 
 void AdmobManager::ResetConsent() {
     _consentController->ResetConsentInformation();
+    // Until the new answer allows ads, no banner stays on screen either.
+    HideAdmobSmallBanner();
+    HideAdmobRECBanner();
     InitializeAdmobConsent();
 }
 
@@ -549,7 +552,10 @@ void AdmobManager::ShowAdmobSmallBannerOLD() {
         LoadAdBannerSmallOLD();
         return;
     }
-    if (!AdsAllowed()) return;
+    if (!AdsAllowed()) {
+        Debug::LogWarning("Ads may not be requested under the current consent; the banner stays hidden.");
+        return;
+    }
     Debug::Log("Showing banner view.");
     _bannerViewSmall->Show();
 }
@@ -565,7 +571,10 @@ void AdmobManager::ShowAdmobRECBanner() {
         LoadAdRECBANNER();
         return;
     }
-    if (!AdsAllowed()) return;
+    if (!AdsAllowed()) {
+        Debug::LogWarning("Ads may not be requested under the current consent; the banner stays hidden.");
+        return;
+    }
     Debug::Log("Showing banner view.");
     _bannerViewrec->Show();
 }

@@ -290,7 +290,12 @@ TEST_F(AdLayerTest, AppOpenCloseAndResumeTogetherSendOneLoad) {
 TEST_F(AdLayerTest, ConsentResetReloadsEveryFormatWithoutLeaking) {
     Settle();
     ASSERT_EQ(service().LiveAdCount(), 5);
+    layer->ShowAdmobSmallBannerOLD();
+    ASSERT_TRUE(layer->bannerViewSmall()->IsVisible());
     layer->ResetConsent();
+    EXPECT_FALSE(layer->bannerViewSmall()->IsVisible());
+    layer->ShowAdmobSmallBannerOLD();
+    EXPECT_FALSE(layer->bannerViewSmall()->IsVisible());
     // Between the reset and the new answer nothing may be requested or shown.
     int paid = 0;
     layer->ShowAdmobRewardedAd([&] { ++paid; });
