@@ -52,8 +52,6 @@ void Release(BannerView& view) {
     view.Destroy();
 }
 
-const char* kSlotNames[] = {"interstitial", "rewarded", "app open"};
-
 }  // namespace
 
 Ref<AdmobManager> AdmobManager::_instance;
@@ -210,11 +208,11 @@ bool AdmobManager::Showable(const FullScreenAd* ad) const { return ad && ad->Can
 
 bool AdmobManager::MayLoad(Slot slot, const char* what) {
     if (loadInFlight_[slot]) {
-        Debug::Log(std::string("A ") + kSlotNames[slot] + " ad is already loading; " + what + " not sent again.");
+        Debug::Log(std::string(what) + " not sent: one is already in flight.");
         return false;
     }
     if (!AdsAllowed()) {
-        Debug::LogWarning(std::string("Ads may not be requested under the current consent; ") + what + " not sent.");
+        Debug::LogWarning(std::string(what) + " not sent: ads may not be requested under the current consent.");
         return false;
     }
     return true;
@@ -234,7 +232,7 @@ void AdmobManager::Setadmobevent2() { StartCoroutine(SetAdmobEvent(), "SetAdmobE
 // ---- interstitial ----
 
 void AdmobManager::LoadADMOBINTERTIAL() {
-    if (!MayLoad(kInterstitial, "the interstitial load")) return;
+    if (!MayLoad(kInterstitial, "Interstitial ad load")) return;
     if (_interstitialAd) DestroyAdMOBINTERTIAL();
     Debug::Log("Loading interstitial ad.");
     loadInFlight_[kInterstitial] = true;
@@ -318,7 +316,7 @@ void AdmobManager::RegisterEventHandlersIntertial(InterstitialAd& ad) {
 // ---- rewarded ----
 
 void AdmobManager::LoadAdmobRewardedAd() {
-    if (!MayLoad(kRewarded, "the rewarded load")) return;
+    if (!MayLoad(kRewarded, "Rewarded ad load")) return;
     if (_rewardedAd) DestroyAd();
     Debug::Log("Loading rewarded ad.");
     loadInFlight_[kRewarded] = true;
@@ -415,7 +413,7 @@ void AdmobManager::RegisterEventHandlers(RewardedAd& ad) {
 
 void AdmobManager::LoadAdAPPOPEN() {
     if (_appOpenAd && _appOpenAd->CanShowAd()) return;
-    if (!MayLoad(kAppOpen, "the app open load")) return;
+    if (!MayLoad(kAppOpen, "App open ad load")) return;
     if (_appOpenAd) DestroyAdAPPOPEN();
     Debug::Log("Loading app open ad Tovan.");
     loadInFlight_[kAppOpen] = true;
@@ -500,7 +498,7 @@ void AdmobManager::DestroyAdBANNER() {
 
 void AdmobManager::LoadSmallBanner(const AdRequest& request, bool showAfterLoad) {
     if (!AdsAllowed()) {
-        Debug::LogWarning("Ads may not be requested under the current consent; the banner load not sent.");
+        Debug::LogWarning("Banner ad load not sent: ads may not be requested under the current consent.");
         return;
     }
     if (!_bannerViewSmall) CreateBannerView();
@@ -538,7 +536,7 @@ void AdmobManager::DestroyAdRECBANNER() {
 
 void AdmobManager::LoadAdRECBANNER() {
     if (!AdsAllowed()) {
-        Debug::LogWarning("Ads may not be requested under the current consent; the banner load not sent.");
+        Debug::LogWarning("Banner ad load not sent: ads may not be requested under the current consent.");
         return;
     }
     if (!_bannerViewrec) CreateBannerViewREC();
@@ -553,7 +551,7 @@ void AdmobManager::ShowAdmobSmallBannerOLD() {
         return;
     }
     if (!AdsAllowed()) {
-        Debug::LogWarning("Ads may not be requested under the current consent; the banner stays hidden.");
+        Debug::LogWarning("Banner view stays hidden: ads may not be requested under the current consent.");
         return;
     }
     Debug::Log("Showing banner view.");
@@ -572,7 +570,7 @@ void AdmobManager::ShowAdmobRECBanner() {
         return;
     }
     if (!AdsAllowed()) {
-        Debug::LogWarning("Ads may not be requested under the current consent; the banner stays hidden.");
+        Debug::LogWarning("Banner view stays hidden: ads may not be requested under the current consent.");
         return;
     }
     Debug::Log("Showing banner view.");

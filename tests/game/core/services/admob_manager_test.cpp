@@ -300,7 +300,7 @@ TEST_F(AdLayerTest, ConsentResetReloadsEveryFormatWithoutLeaking) {
     int paid = 0;
     layer->ShowAdmobRewardedAd([&] { ++paid; });
     EXPECT_FALSE(overlay->activeSelf());
-    EXPECT_TRUE(Has(LogLevel::Warning, "Ads may not be requested under the current consent; the rewarded load not sent."));
+    EXPECT_TRUE(Has(LogLevel::Warning, "Rewarded ad load not sent: ads may not be requested under the current consent."));
     host->RunSeconds(7.0f);
     EXPECT_EQ(Count("Gathering consent."), 1);
     EXPECT_EQ(Count("Mobile ads start complete."), 1);
