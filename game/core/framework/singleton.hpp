@@ -69,7 +69,7 @@ protected:
         if (T* t = instance.alive()) return t;
         instance = platform::FindObjectOfType<T>();
         if (T* t = instance.alive()) return t;
-        auto* go = platform::GameObject::Create(ShortTypeName<T>());
+        platform::GameObject* go = platform::GameObject::Create(ShortTypeName<T>());
         T* made = go->AddComponent<T>();
         instance = made;
         return made;
