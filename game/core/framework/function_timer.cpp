@@ -28,19 +28,49 @@ std::shared_ptr<FunctionTimer> FunctionTimer::Create(std::function<void()> actio
     return record;
 }
 
+std::shared_ptr<FunctionTimer> FunctionTimer::Create(std::function<void()> action, platform::Image* image, float delay,
+                                                    Name name) {
+    InitObjNeeded();
+    auto* go = platform::GameObject::Create("TimerObject");
+    auto* hook = go->AddComponent<TimerUpdateHook>();
+    auto record = std::make_shared<FunctionTimer>();
+    record->action = std::move(action);
+    record->image = image;
+    if (image) image->set_fillAmount(0);
+    record->timer = record->totalTime = delay;
+    record->timerName = std::move(name);
+    record->obj = go;
+    hook->onUpdate = [record] { record->UpdateImage(); };
+    activeTimerList.push_back(record);
+    return record;
+}
+
 void FunctionTimer::Update() {
     if (isDestroySelf) return;
     timer -= platform::Time::deltaTime;
-    if (timer < 0) Fire();
+    if (timer < 0) Fire(false);
 }
 
-void FunctionTimer::Fire() {
+void FunctionTimer::UpdateImage() {
+    if (isDestroySelf) return;
+    timer -= platform::Time::deltaTime;
+    if (timer < 0) {
+        Fire(true);
+        return;
+    }
+    platform::Image* fill = image.alive();
+    if (fill && totalTime > 0) fill->set_fillAmount(fill->fillAmount() + platform::Time::deltaTime / totalTime);
+}
+
+void FunctionTimer::Fire(bool fillImage) {
     try {
         if (action) action();
     } catch (...) {
         DestroySelf();
         throw;
     }
+    if (fillImage)
+        if (platform::Image* fill = image.alive()) fill->set_fillAmount(1);
     DestroySelf();
 }
 

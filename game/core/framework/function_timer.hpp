@@ -17,6 +17,7 @@
 
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/ui.hpp"
 
 namespace Vostrel::Timers {
 
@@ -35,15 +36,20 @@ public:
     static inline std::vector<std::shared_ptr<FunctionTimer>> activeTimerList;
 
     static std::shared_ptr<FunctionTimer> Create(std::function<void()> action, float delay, Name name = std::nullopt);
+    // Also fills `image` from 0 to 1 over the delay. Its object stays at the scene's top level.
+    static std::shared_ptr<FunctionTimer> Create(std::function<void()> action, platform::Image* image, float delay,
+                                                 Name name = std::nullopt);
     // Stops every running timer of that name without running its action; no name matches no name.
     static void StopeTimer(const Name& name);
     static void RemoveTmer(const FunctionTimer* timer);
     static void InitObjNeeded();
 
     void Update();
+    void UpdateImage();
     void DestroySelf();
 
     std::function<void()> action;
+    platform::Ref<platform::Image> image;
     float timer = 0;
     float totalTime = 0;
     Name timerName;
@@ -51,7 +57,7 @@ public:
     bool isDestroySelf = false;
 
 private:
-    void Fire();
+    void Fire(bool fillImage);
     static inline platform::Ref<platform::GameObject> holder;
 };
 

@@ -12,4 +12,16 @@ std::string MoneyManager::PriceText(float _value) const {
     return platform::FormatShortest(_value);
 }
 
+void MoneyManager::SettingPriceFormatGUI(platform::Text* label, float _value) const {
+    if (label) label->text = PriceText(_value);
+}
+
+void MoneyManager::SettingPriceFormat(platform::Text3D* label, float _value) const {
+    if (label) label->text = PriceText(_value);
+}
+
+void MoneyManager::SettingPriceFormatSimpleText(platform::Text* label, float _value) const {
+    if (label) label->text = PriceText(_value);
+}
+
 bool MoneyManager::CanDoTransaction(int amount) const { return Utilities::CashData() >= static_cast<float>(amount); }

@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
+#include "platform/ui.hpp"
 
 using namespace platform;
 using Vostrel::Timers::FunctionTimer;
@@ -104,6 +105,23 @@ TEST_F(Timers, SceneLoadCancelsWhatIsPending) {
     EXPECT_EQ(FunctionTimer::activeTimerList.size(), 1u);
     host.RunSeconds(1);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(Timers, ImageVariantFillsOverItsDelayAtTheTopLevel) {
+    auto* image = GameObject::Create("cooldown")->AddComponent<Image>();
+    int fired = 0;
+    FunctionTimer::Create([&] { ++fired; }, image, 0.4f, "cool");
+    EXPECT_FLOAT_EQ(image->fillAmount(), 0);
+    GameObject* obj = FindGameObject("TimerObject");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->transform()->parent(), nullptr);
+    host.Step(0.1f);
+    EXPECT_NEAR(image->fillAmount(), 0.25f, 1e-4f);
+    host.Step(0.1f);
+    EXPECT_NEAR(image->fillAmount(), 0.5f, 1e-4f);
+    host.RunSeconds(0.3f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FLOAT_EQ(image->fillAmount(), 1);
 }
 
 TEST_F(Timers, ThrowingActionStillRunsOnlyOnce) {

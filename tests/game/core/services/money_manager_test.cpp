@@ -5,6 +5,7 @@
 #include "game/core/services/utilities.hpp"
 #include "platform/format.hpp"
 #include "platform/host.hpp"
+#include "platform/ui.hpp"
 
 using namespace platform;
 
@@ -17,6 +18,22 @@ TEST(MoneyManager, PriceTextTable) {
         {1e9f, "1.0B"},    {3.5e9f, "3.5B"},
     };
     for (auto [value, text] : table) EXPECT_EQ(m->PriceText(value), text) << value;
+}
+
+TEST(MoneyManager, EveryLabelKindShowsTheSameText) {
+    Host host;
+    auto* go = GameObject::Create("labels");
+    auto* gui = go->AddComponent<Text>();
+    auto* world = go->AddComponent<Text3D>();
+    auto* plain = GameObject::Create("plain")->AddComponent<Text>();
+    MoneyManager* m = MoneyManager::Instance();
+    EXPECT_EQ(m->gameObject()->name(), "(Singleton) MoneyManager");
+    m->SettingPriceFormatGUI(gui, 1500);
+    m->SettingPriceFormat(world, 1500);
+    m->SettingPriceFormatSimpleText(plain, 250);
+    EXPECT_EQ(gui->text, "1.5K");
+    EXPECT_EQ(world->text, "1.5K");
+    EXPECT_EQ(plain->text, "250");
 }
 
 TEST(MoneyManager, PriceTextFollowsTheCultureSeparator) {
