@@ -1,4 +1,5 @@
 #include "platform/tween.hpp"
+#include "platform/ui_tweens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -774,6 +775,7 @@ TEST_F(TweenAnimationTest, ItsTweenIsFoundByTheObjectAndDiesWithTheComponent) {
 }
 
 TEST_F(TweenAnimationTest, RegisteredBuildersDriveOtherKinds) {
+    TweenAnimation::RegisterBuilder(TweenAnimationType::Fade, nullptr);  // the host registers the UI kinds
     LogCapture capture;
     auto* img = go->AddComponent<FakeImage>();
     auto* fade = Add(go, "in", TweenAnimationType::Fade, {});
@@ -794,7 +796,7 @@ TEST_F(TweenAnimationTest, RegisteredBuildersDriveOtherKinds) {
     Destroy(img);
     host.Step(0.1f);
     EXPECT_FALSE(fade->tween().IsActive());
-    TweenAnimation::RegisterBuilder(TweenAnimationType::Fade, nullptr);
+    RegisterUiTweenKinds();
 }
 
 }  // namespace
