@@ -1,0 +1,86 @@
+// Animation controllers as state tables, recording every call made on them.
+//
+// An `AnimatorController` is a shared asset: a list of state names (the first is the default)
+// and trigger transitions, each from one state or from any state to a target state. An
+// `Animator` holds its parameters (triggers, bools, floats, ints) and its current state. A set
+// trigger stays set until a transition consumes it or `ResetTrigger` clears it, as in the engine
+// the game was written for; transitions are taken at once when the trigger is set (and again
+// whenever the animator is enabled), in declaration order, so tests need no extra frame. A
+// disabled or inactive animator keeps its triggers pending. Without a controller the calls are
+// recorded and parameters stored, but no state exists (one warning per animator).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene_object.hpp"
+
+namespace platform {
+
+struct AnimatorController {
+    struct Transition {
+        std::string from;  // empty: from any state
+        std::string trigger;
+        std::string to;
+    };
+    std::string name;
+    std::vector<std::string> states;  // first one is the default state
+    std::vector<Transition> transitions;
+
+    bool HasState(std::string_view state) const;
+    // A controller whose states are the given names, each reached from any state by the trigger
+    // of the same name: the usual camera rig.
+    static std::shared_ptr<AnimatorController> TriggerPerState(std::string name, std::vector<std::string> states);
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<const AnimatorController> runtimeAnimatorController;
+    float speed = 1;  // playback speed; recorded, the table does not depend on it
+
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller)
+        : runtimeAnimatorController(std::move(controller)) {}
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+    // Jumps to the state; an unknown state is a warning and changes nothing.
+    void Play(std::string_view state);
+
+    // Empty without a controller.
+    const std::string& GetCurrentState();
+    bool IsInState(std::string_view state) { return !GetCurrentState().empty() && current_ == state; }
+    // Every call in order: "SetTrigger Walk", "ResetTrigger Walk", "SetBool Run true",
+    // "SetFloat Blend 0.5", "SetInteger Level 3", "Play Idle"; and "State Walk" on each change.
+    const std::vector<std::string>& callLog() const { return log_; }
+    void ClearLog() { log_.clear(); }
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    bool ready(bool warn = true);
+    void evaluate();
+    void enter(const std::string& state);
+
+    std::map<std::string, bool, std::less<>> triggers_;
+    std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, int, std::less<>> ints_;
+    std::string current_;
+    std::shared_ptr<const AnimatorController> enteredWith_;  // held, so a new one never shares its address
+    std::vector<std::string> log_;
+    bool warned_ = false;
+};
+
+}  // namespace platform

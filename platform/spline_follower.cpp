@@ -1,0 +1,105 @@
+#include "platform/spline_follower.hpp"
+
+#include <cmath>
+
+#include "platform/time.hpp"
+
+namespace platform {
+
+SplineComputer::SplineComputer(std::vector<Vector3> points, Space space, SplinePath::Type type, bool closed)
+    : points_(std::move(points)), space_(space) {
+    path_.SetType(type);
+    path_.SetClosed(closed);
+}
+
+void SplineComputer::SetPoints(std::vector<Vector3> points, Space space) {
+    points_ = std::move(points);
+    space_ = space;
+    dirty_ = true;
+}
+
+void SplineComputer::SetType(SplinePath::Type type) { path_.SetType(type); }
+void SplineComputer::SetClosed(bool closed) { path_.SetClosed(closed); }
+
+const SplinePath& SplineComputer::path() const {
+    refresh();
+    return path_;
+}
+
+void SplineComputer::refresh() const {
+    if (space_ == Space::World) {
+        if (dirty_) path_.SetPoints(points_);
+        dirty_ = false;
+        return;
+    }
+    Transform* t = transform();
+    if (!t) return;
+    const Vector3 p = t->position();
+    const Quaternion r = t->rotation();
+    const Vector3 s = t->lossyScale();
+    if (!dirty_ && p == frameP_ && r == frameR_ && s == frameS_) return;
+    std::vector<Vector3> world;
+    world.reserve(points_.size());
+    for (const Vector3& local : points_) world.push_back(t->TransformPoint(local));
+    path_.SetPoints(std::move(world));
+    frameP_ = p;
+    frameR_ = r;
+    frameS_ = s;
+    dirty_ = false;
+}
+
+void SplineFollower::SetPercent(double percent) {
+    percent_ = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 1.0);
+    if (percent_ < 1.0) endRaised_ = false;
+    apply();
+}
+
+void SplineFollower::Rebuild() { apply(); }
+
+bool SplineFollower::isMoving() const {
+    if (!follow || followSpeed == 0 || !isActiveAndEnabled() || destroyRequested()) return false;
+    SplineComputer* s = spline();
+    if (!s || s->CalculateLength() <= 0) return false;
+    if (wrapMode == Wrap::Loop) return true;
+    return followSpeed > 0 ? percent_ < 1.0 : percent_ > 0.0;
+}
+
+float SplineFollower::currentSpeed() const { return isMoving() ? followSpeed : 0.0f; }
+
+void SplineFollower::Start() { apply(); }
+
+void SplineFollower::Update() {
+    if (!isMoving()) return;
+    const SplinePath& path = spline()->path();
+    const double length = path.Length();
+    const double distance = static_cast<double>(followSpeed) * Time::deltaTime;
+    if (wrapMode == Wrap::Loop) {
+        double p = percent_ + distance / length;
+        p -= std::floor(p);
+        percent_ = p;
+        apply();
+        return;
+    }
+    percent_ = path.TravelPercent(percent_, static_cast<float>(distance));
+    if (percent_ < 1.0) endRaised_ = false;
+    apply();
+    if (percent_ >= 1.0 && !endRaised_) {
+        endRaised_ = true;
+        onEndReached.Invoke();
+    }
+}
+
+void SplineFollower::apply() {
+    SplineComputer* s = spline();
+    Transform* t = transform();
+    if (!s || !t) return;
+    const SplinePath& path = s->path();
+    result_.percent = percent_;
+    result_.direction = path.EvaluateDirection(percent_);
+    result_.rotation = path.EvaluateRotation(percent_);
+    result_.position = path.EvaluatePosition(percent_) + result_.rotation * offset;
+    t->SetPosition(result_.position);
+    if (applyRotation) t->SetRotation(result_.rotation);
+}
+
+}  // namespace platform
