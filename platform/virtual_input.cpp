@@ -1,0 +1,80 @@
+// Axes live in a per-world system so that each host starts clean.
+#include "platform/virtual_input.hpp"
+
+#include <map>
+#include <set>
+
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+
+namespace platform {
+
+namespace {
+
+struct AxisRegistry {
+    AxisRegistry() = default;
+    explicit AxisRegistry(World&) {}
+    std::map<std::string, float, std::less<>> axes;
+    std::set<std::string, std::less<>> warned;
+};
+
+AxisRegistry& Registry() {
+    if (World* w = World::Current()) return w->GetSystem<AxisRegistry>();
+    static AxisRegistry fallback;
+    return fallback;
+}
+
+}  // namespace
+
+bool VirtualInput::RegisterAxis(std::string_view name) {
+    auto& r = Registry();
+    if (r.axes.find(name) != r.axes.end()) {
+        Debug::LogError("There is already a virtual axis named " + std::string(name) + " registered.");
+        return false;
+    }
+    r.axes.emplace(std::string(name), 0.0f);
+    return true;
+}
+
+bool VirtualInput::UnregisterAxis(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.axes.find(name);
+    if (it == r.axes.end()) return false;
+    r.axes.erase(it);
+    return true;
+}
+
+bool VirtualInput::AxisExists(std::string_view name) {
+    auto& r = Registry();
+    return r.axes.find(name) != r.axes.end();
+}
+
+void VirtualInput::SetAxis(std::string_view name, float value) {
+    auto& r = Registry();
+    auto it = r.axes.find(name);
+    if (it == r.axes.end())
+        r.axes.emplace(std::string(name), value);
+    else
+        it->second = value;
+}
+
+float VirtualInput::GetAxis(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.axes.find(name);
+    if (it != r.axes.end()) return it->second;
+    if (r.warned.find(name) == r.warned.end()) {
+        r.warned.emplace(name);
+        Debug::LogWarning("No virtual axis named " + std::string(name) + " is registered; reading 0.");
+    }
+    return 0.0f;
+}
+
+float VirtualInput::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+
+void VirtualInput::Reset() {
+    auto& r = Registry();
+    r.axes.clear();
+    r.warned.clear();
+}
+
+}  // namespace platform
