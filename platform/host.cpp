@@ -6,7 +6,9 @@
 #include "platform/application.hpp"
 #include "platform/prefs.hpp"
 #include "platform/services/dispatcher.hpp"
+#include "platform/services/phone.hpp"
 #include "platform/time.hpp"
+#include "platform/ui_tweens.hpp"
 
 namespace platform {
 
@@ -28,8 +30,13 @@ Host::Host(Options options) : options_(options) {
     Application::SetPersistentDataPath(dataDir_);
     PlayerPrefs::Open((std::filesystem::path(dataDir_) / "prefs.json").string());
     world_ = std::make_unique<World>();
-    // Service callbacks reach the game here, on the main thread, in arrival order.
-    world_->AddHook(Phase::FrameStart, [] { MainThreadDispatcher::Instance().Drain(); });
+    RegisterUiTweenKinds();
+    // Service callbacks reach the game here, on the main thread, in arrival order; a simulated
+    // service first catches up with the frame's real time so that its answers land this frame.
+    world_->AddHook(Phase::FrameStart, [] {
+        Phone::FrameStart();
+        MainThreadDispatcher::Instance().Drain();
+    });
 }
 
 Host::~Host() {

@@ -15,6 +15,7 @@
 // Lists that callbacks may change are walked up to the count taken when the walk began.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <typeindex>
@@ -187,7 +188,8 @@ private:
     std::vector<DestroyRequest> destroys_;
     bool destroyListDirty_ = false;
 
-    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    // A deque: a hook may add hooks (a system made on first use) while its list is walked.
+    std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
     std::map<std::type_index, std::shared_ptr<void>> systems_;
     std::vector<std::shared_ptr<void>> systemOrder_;
 

@@ -11,7 +11,7 @@ using namespace platform;
 namespace {
 // Restores the separator whatever a test sets it to.
 struct FormatTest : ::testing::Test {
-    void TearDown() override { Culture::decimalSeparator = "."; }
+    void TearDown() override { Culture::decimalSeparator.assign(1, '.'); }
 };
 }  // namespace
 
@@ -74,7 +74,7 @@ TEST_F(FormatTest, ShortestReadsBackExactly) {
 }
 
 TEST_F(FormatTest, DecimalSeparatorApplies) {
-    Culture::decimalSeparator = ",";
+    Culture::decimalSeparator.assign(1, ',');
     EXPECT_EQ(FormatFixed(1.5, 2), "1,50");
     EXPECT_EQ(FormatFixed(3.0, 0), "3");
     EXPECT_EQ(FormatShortest(0.5f), "0,5");

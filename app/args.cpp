@@ -1,0 +1,55 @@
+#include "args.hpp"
+
+const char* UsageText() {
+    return "usage: critter-run play [--data-dir DIR] [--quiet] [--ads key=value]... [--ads-file FILE]\n"
+           "  play            boot the game headless under the simulated clock and print its log\n"
+           "  --data-dir DIR  folder for saved data (preferences, analytics.jsonl); default: a\n"
+           "                  temporary folder removed after the run\n"
+           "  --quiet         print nothing but errors\n"
+           "  --ads key=value what the simulated ad network and user do (repeatable), e.g.\n"
+           "                  fill.appOpen=false, loadLatency=0.8, userAnswer=CloseEarly,\n"
+           "                  consent.canRequestAds=false\n"
+           "  --ads-file FILE the same settings as a JSON object, applied before --ads\n";
+}
+
+ParseResult ParseArgs(const std::vector<std::string>& argv) {
+    ParseResult out;
+    AppArgs& a = out.args;
+    auto fail = [&](std::string text) {
+        out.error = std::move(text);
+        return out;
+    };
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argv.size()) return std::nullopt;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--quiet") {
+            a.quiet = true;
+        } else if (arg == "--data-dir") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--data-dir needs a folder");
+            a.dataDir = *v;
+        } else if (arg == "--ads") {
+            auto v = value();
+            if (!v || v->find('=') == std::string::npos) return fail("--ads needs key=value");
+            a.adFlags.push_back(*v);
+        } else if (arg == "--ads-file") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--ads-file needs a file");
+            a.adsFile = *v;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return fail("unknown option " + arg);
+        } else if (a.command.empty()) {
+            a.command = arg;
+        } else {
+            return fail("unexpected argument " + arg);
+        }
+    }
+    if (!a.help && a.command.empty()) return fail("no command given");
+    if (!a.help && a.command != "play") return fail("unknown command " + a.command);
+    return out;
+}
