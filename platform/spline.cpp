@@ -42,12 +42,15 @@ int SplinePath::SegmentCount() const {
     return closed_ ? n : n - 1;
 }
 
-Vector3 SplinePath::CurvePoint(int segment, float u) const {
+// Point i of the collapsed curve: wrapped on a closed path, clamped to the ends otherwise.
+const Vector3& SplinePath::ControlPoint(int i) const {
     const int n = static_cast<int>(curve_.size());
-    auto at = [&](int i) -> const Vector3& {
-        if (closed_) return curve_[static_cast<size_t>(((i % n) + n) % n)];
-        return curve_[static_cast<size_t>(std::clamp(i, 0, n - 1))];
-    };
+    if (closed_) return curve_[static_cast<size_t>(((i % n) + n) % n)];
+    return curve_[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+}
+
+Vector3 SplinePath::CurvePoint(int segment, float u) const {
+    auto at = [this](int i) -> const Vector3& { return ControlPoint(i); };
     const Vector3& p1 = at(segment);
     const Vector3& p2 = at(segment + 1);
     if (type_ == Type::Linear) return Vector3::LerpUnclamped(p1, p2, u);
@@ -59,11 +62,7 @@ Vector3 SplinePath::CurvePoint(int segment, float u) const {
 }
 
 Vector3 SplinePath::CurveDerivative(int segment, float u) const {
-    const int n = static_cast<int>(curve_.size());
-    auto at = [&](int i) -> const Vector3& {
-        if (closed_) return curve_[static_cast<size_t>(((i % n) + n) % n)];
-        return curve_[static_cast<size_t>(std::clamp(i, 0, n - 1))];
-    };
+    auto at = [this](int i) -> const Vector3& { return ControlPoint(i); };
     const Vector3& p1 = at(segment);
     const Vector3& p2 = at(segment + 1);
     if (type_ == Type::Linear) return p2 - p1;

@@ -49,6 +49,7 @@ public:
 private:
     int SegmentCount() const;
     int SamplesPerSegment() const { return type_ == Type::Linear ? 1 : kSamplesPerCurvedSegment; }
+    const Vector3& ControlPoint(int i) const;
     Vector3 CurvePoint(int segment, float u) const;
     Vector3 CurveDerivative(int segment, float u) const;
     // Sample interval holding the arc distance and the curve parameter there.

@@ -507,7 +507,8 @@ void TweenSystem::rewindWrite(TweenRecord& r) {
         applyLoop(r, 0, 0);
 }
 
-void TweenSystem::Restart(TweenRecord& r, bool includeDelay) {
+// Back to the start values; a restart then plays, a rewind stays paused.
+void TweenSystem::ResetToStart(TweenRecord& r, bool includeDelay, bool play) {
     if (r.parent || r.killed) return;
     Scope scope(*this);
     if (!targetAlive(r)) {
@@ -519,23 +520,12 @@ void TweenSystem::Restart(TweenRecord& r, bool includeDelay) {
     r.position = 0;
     r.complete = false;
     r.delayElapsed = includeDelay ? 0 : r.delay;
-    r.playing = true;
+    r.playing = play;
 }
 
-void TweenSystem::Rewind(TweenRecord& r, bool includeDelay) {
-    if (r.parent || r.killed) return;
-    Scope scope(*this);
-    if (!targetAlive(r)) {
-        killQuiet(r);
-        return;
-    }
-    rewindWrite(r);
-    if (r.killed) return;
-    r.position = 0;
-    r.complete = false;
-    r.delayElapsed = includeDelay ? 0 : r.delay;
-    r.playing = false;
-}
+void TweenSystem::Restart(TweenRecord& r, bool includeDelay) { ResetToStart(r, includeDelay, true); }
+
+void TweenSystem::Rewind(TweenRecord& r, bool includeDelay) { ResetToStart(r, includeDelay, false); }
 
 void TweenSystem::Complete(TweenRecord& r) {
     if (r.parent || r.killed || r.complete || r.completing) return;

@@ -205,6 +205,7 @@ public:
     void Play(detail::TweenRecord& r);
     void Pause(detail::TweenRecord& r);
     void Restart(detail::TweenRecord& r, bool includeDelay);
+    void ResetToStart(detail::TweenRecord& r, bool includeDelay, bool play);
     void Rewind(detail::TweenRecord& r, bool includeDelay);
     void Complete(detail::TweenRecord& r);
     void Nest(detail::TweenRecord& parent, detail::TweenRecord& child);

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/math.hpp"
+#include "support/expect_near.hpp"
 
 using namespace platform;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing_support::ExpectNear;
 }  // namespace
 
 TEST(Math, NormaliseOfTinyVectorIsZero) {

@@ -1,4 +1,5 @@
 #include "platform/spline.hpp"
+#include "support/expect_near.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@ using namespace platform;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing_support::ExpectNear;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
