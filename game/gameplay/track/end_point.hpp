@@ -1,0 +1,117 @@
+// The end stretch of a main-level run: the end detection, the row of end-point creatures, the
+// level-marked track pieces, the final trigger and the end track's visuals.
+//
+// Whatever the player's level the stretch ends the run in `Complete`. Only one `Complete` comes
+// from here per run: a raiser that finds the run already over (or has raised once) stays quiet,
+// so late contacts never advance the level counter or show a panel a second time.
+#pragma once
+
+#include <vector>
+
+#include "game/gameplay/player/spider_base.hpp"
+#include "game/gameplay/player/spider_level.hpp"
+#include "platform/event.hpp"
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+#include "platform/physics.hpp"
+#include "platform/recorders.hpp"
+#include "platform/rendering.hpp"
+#include "platform/scene_object.hpp"
+
+namespace Marrowind {
+class SpiderHandler;
+}
+class SpiderController;
+
+class IInteractable {
+public:
+    virtual ~IInteractable() = default;
+    virtual bool CanInteract(SpiderLevel level) = 0;
+    virtual void Interact() = 0;
+};
+
+// Raises `Complete` unless the run is no longer on; true when it raised.
+bool RaiseLevelComplete();
+
+class EndPointDetaction : public platform::Component {
+public:
+    static constexpr float kCentreX = 0.5f;
+    static constexpr float kCentreSeconds = 0.5f;
+
+    static inline platform::Event<> OnEndPointReached;
+
+    platform::Ref<SpiderController> spiderController;
+    float EndPointspeed = 6;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+};
+
+class EndPointCollectable : public SpiderBase, public IInteractable {
+public:
+    platform::Ref<Marrowind::SpiderHandler> spiderHandler;
+    bool canHit = false;
+    int aiLevel = 0;
+
+    SpiderLevel LevelAI() const { return _level; }
+    void SetLevelAI(SpiderLevel level) { _level = level; }
+
+    bool CanInteract(SpiderLevel level) override { return level >= _level; }
+    void Interact() override;
+
+    void Action(Marrowind::SpiderHandler* player);
+    void JumpInAir();
+    void UpdateText(SpiderLevel level);
+    void DownGradeLevel();
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+};
+
+class EndPointHandler : public platform::Component {
+public:
+    static constexpr float kColourSeconds = 0.5f;
+    static constexpr float kRemoveAfter = 10.0f;
+
+    platform::Ref<Marrowind::SpiderHandler> spiderHandler;
+    platform::Ref<platform::MeshRenderer> TrackRenderer;
+    platform::Ref<platform::ParticleSystem> conffeti;
+    platform::Ref<platform::Rigidbody> _PhysicsBody;
+    SpiderLevel spiderLevel = SpiderLevel1;
+    platform::Color color{0.2f, 0.9f, 0.3f, 1};
+
+    void Action();
+    bool CanInteract(SpiderLevel level) const { return level >= spiderLevel; }
+
+    void Awake() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+};
+
+class GameEnd : public platform::Component {
+public:
+    void OnTriggerEnter(platform::Collider* other) override;
+
+private:
+    bool raised_ = false;
+};
+
+class EndPointUpdater : public platform::Component {
+public:
+    static constexpr const char* kTrackKey = "Track";
+
+    platform::Ref<platform::GameObject> endPointPrefeb;
+    std::vector<platform::Ref<platform::GameObject>> character;
+    std::vector<platform::Ref<platform::GameObject>> TrackVisual;
+
+    static int Track();
+    static void SetTrack(int value);
+
+    void EnableTrack(int index);
+    void UpDateTrack() { SetTrack(1); }
+    void DisableAllCharacter();
+    void DisableEndPoint();
+
+    void Awake() override;
+};
