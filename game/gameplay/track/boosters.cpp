@@ -135,7 +135,7 @@ void SpecialBooster::OnDestroy() {
 
 void SpecialBooster::ApplyBoosterAD() {
     Ref<SpecialBooster> self = this;
-    AdmobManager::Instance()->ShowAdmobRewardedAd([self] {
+    if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowAdmobRewardedAd([self] {
         if (SpecialBooster* b = self.alive()) b->ApplyBooster();
     });
 }

@@ -42,7 +42,7 @@ void ShieldBoost::AddData() {
 
 void ShieldBoost::ApplyBoosterAD() {
     Ref<ShieldBoost> self = this;
-    AdmobManager::Instance()->ShowAdmobRewardedAd([self] {
+    if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowAdmobRewardedAd([self] {
         if (ShieldBoost* s = self.alive()) s->ApplyBooster();
     });
 }
@@ -93,7 +93,7 @@ void MagnetBooster::OnTriggerEnter(Collider* other) {
     Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr;
     if (magnetstart || (creature && creature->ismagnet)) return;
     Ref<MagnetBooster> self = this;
-    AdmobManager::Instance()->ShowAdmobRewardedAd([self] {
+    if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowAdmobRewardedAd([self] {
         if (MagnetBooster* m = self.alive()) m->OnAdSuccess();
     });
 }

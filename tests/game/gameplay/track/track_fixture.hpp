@@ -1,0 +1,72 @@
+// The player scene of the player tests plus what the track pieces call: the boost and end-point
+// sounds, the reference holder's shield, and a running level.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "../player/player_fixture.hpp"
+#include "game/gameplay/track/boosters.hpp"
+#include "game/gameplay/track/shield.hpp"
+#include "platform/animator.hpp"
+
+namespace track_test {
+
+class TrackScene : public testing_support::PlayerScene {
+protected:
+    ShieldBoost* shield = nullptr;
+    int levelCompletes = 0;
+    int levelFails = 0;
+
+    void SetUp() override {
+        using namespace platform;
+        PlayerScene::SetUp();
+        sound->boosterClip = AudioClip::Create("booster", 0.5f);
+        sound->highLevelClip = AudioClip::Create("highLevel", 0.5f);
+        sound->endPointEnemyClip = AudioClip::Create("endPointEnemy", 0.5f);
+        sound->bossEat = AudioClip::Create("bossEat", 0.5f);
+        shield = GameObject::Create("ShieldBoost")->AddComponent<ShieldBoost>();
+        shield->spiderHandler = creature;
+        refs->shieldBoost = shield;
+        GameManagers::onLevelComplete.Subscribe([this] { ++levelCompletes; });
+        GameManagers::onLevelFail.Subscribe([this] { ++levelFails; });
+        host.Step();
+    }
+
+    // The world goes without callbacks, so the static events would keep this test's handlers.
+    void TearDown() override {
+        GameManagers::changeGameState.Clear();
+        GameManagers::onHome.Clear();
+        GameManagers::onGameplay.Clear();
+        GameManagers::onLevelComplete.Clear();
+        GameManagers::onLevelFail.Clear();
+        GameManagers::onFreePlay.Clear();
+        GameManagers::OnRevive.Clear();
+        Marrowind::SpiderHandler::onCHaracterUpgrade.Clear();
+        SuperBooster::onSupperBoostEnter.Clear();
+        SuperBooster::onSupperBoostExit.Clear();
+        SpecialBooster::onSpecialBoostEnter.Clear();
+        SpecialBooster::onSpecialBoostExit.Clear();
+        ShieldBoost::onShieldBoostEnter.Clear();
+        ShieldBoost::onShieldBoostExit.Clear();
+        PlayerScene::TearDown();
+    }
+
+    void Play() { GameManagers::changeGameState.Invoke(GameState::Gameplay); }
+    void Fail() { GameManagers::changeGameState.Invoke(GameState::Fail); }
+    float AnimatorSpeed() const {
+        platform::Animator* a = creature->currentAnimator.get();
+        return a ? a->speed : -1;
+    }
+    // A trigger that the tests touch by hand.
+    template <class T>
+    T* Piece(const char* name, platform::Collider** trigger = nullptr) {
+        auto* go = platform::GameObject::Create(name);
+        go->transform()->SetPosition({100, 0, 0});  // out of the player's reach until moved
+        auto* box = go->AddComponent<platform::BoxCollider>();
+        box->isTrigger = true;
+        if (trigger) *trigger = box;
+        return go->template AddComponent<T>();
+    }
+};
+
+}  // namespace track_test
