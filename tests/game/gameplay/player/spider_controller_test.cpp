@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/core/services/admob_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/services/dispatcher.hpp"
+#include "platform/services/phone.hpp"
 #include "platform/virtual_input.hpp"
 #include "player_fixture.hpp"
 
@@ -195,3 +198,81 @@ TEST_F(RunController, AReviveRequestRaisesReviveAtOnceAndWaitsForTheReward) {
     EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
     EXPECT_FALSE(steering->CanControl());
 }
+
+namespace {
+
+// The run scene with the advertising layer in it, over the Manual-mode ad service whose user
+// gives the answer under test.
+class RewardedRevive : public RunController, public ::testing::WithParamInterface<ads::FullScreenAnswer> {
+protected:
+    Ref<AdmobManager> ads;
+
+    void SetUp() override {
+        Phone::Reset();
+        Phone::Config config;
+        config.ads.userAnswer = GetParam();
+        config.analyticsFile = false;
+        Phone::Configure(config);
+        RunController::SetUp();
+        BuildScope scope;
+        auto* layer = GameObject::Create("AdmobManager")->AddComponent<AdmobManager>();
+        auto* cover = GameObject::Create("AdOverlay", layer->transform());
+        cover->SetActive(false);
+        layer->loadingScreen = cover;
+        layer->SceneName = "NoSuchScene";  // the layer's boot hand-over goes nowhere here
+        layer->adSettings.admobRewardedIdAndroid = "rewarded-a";
+        layer->adSettings.admobRewardedIdIOS = "rewarded-i";
+        ads = layer;
+    }
+    void TearDown() override {
+        RunController::TearDown();
+        Phone::Reset();
+        MainThreadDispatcher::Instance().Drain();
+    }
+};
+
+}  // namespace
+
+TEST_P(RewardedRevive, OnlyAGrantedRewardPutsThePlayerBackIntoTheRun) {
+    LogCapture log;
+    ASSERT_TRUE(host.RunUntil([&] { return ads->rewardedAd() != nullptr; }, 2000));
+    creature->transform()->SetLocalPosition({0, 0, 20});
+    Play();
+    controller->haveJumpHurdle = true;
+    Fail();
+
+    controller->RevivePlayer();
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive);  // at once, before the ad's answer
+    EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
+    host.RunSeconds(3);
+    if (GetParam() == ads::FullScreenAnswer::EarnRewardAndClose) {
+        EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+        EXPECT_EQ(creature->transform()->localPosition(), Vector3(0, 0, 17));
+        EXPECT_TRUE(creature->PlayerInsect()->activeSelf());
+        EXPECT_TRUE(steering->CanControl());
+    } else {
+        EXPECT_EQ(GameManagers::gameState, GameState::Revive);
+        EXPECT_EQ(creature->transform()->localPosition(), Vector3(0, 0, 20));
+        EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
+        EXPECT_FALSE(steering->CanControl());
+    }
+}
+
+class GrantedRevive : public RewardedRevive {};
+
+TEST_P(GrantedRevive, ARewardThatArrivesAfterTheControllerHasGoneDoesNothing) {
+    ASSERT_TRUE(host.RunUntil([&] { return ads->rewardedAd() != nullptr; }, 2000));
+    Play();
+    Fail();
+    controller->RevivePlayer();
+    Destroy(controller);
+    LogCapture log;
+    host.RunSeconds(3);
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RewardedRevive,
+                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly,
+                                           ads::FullScreenAnswer::FailToOpen));
+INSTANTIATE_TEST_SUITE_P(Granted, GrantedRevive, ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose));
