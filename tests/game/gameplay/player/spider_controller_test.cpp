@@ -56,14 +56,13 @@ TEST_F(RunController, RevivePositionsAfterJumpHurdleDeaths) {
 
 TEST_F(RunController, ReviveRunsTheRewardHookAndTheRunStartHandlers) {
     int granted = 0, starts = 0;
-    GameManagers::OnRewardGranted.Subscribe([&] { ++granted; });
-    GameManagers::onGameplay.Subscribe([&] { ++starts; });
+    GameManagers::OnRewardGranted.Subscribe(state, [&] { ++granted; });  // owned: static events outlive the test
+    GameManagers::onGameplay.Subscribe(state, [&] { ++starts; });
     Play();
     Fail();
     controller->Revive();
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(starts, 2);
-    GameManagers::OnRewardGranted.Clear();
 }
 
 TEST_F(RunController, SteeringStaysInsideTheLane) {
@@ -153,10 +152,11 @@ TEST_F(RunController, FailStopsButKeepsTheFollowerAndCollider) {
     EXPECT_FALSE(steering->CanControl());
 }
 
-TEST_F(RunController, EndsAfterTheFollowerAndBodyHaveGone) {
+TEST_F(RunController, EndsAfterTheFollowerBodyAndColliderHaveGone) {
     Play();
     Destroy(follower);
     Destroy(body);
+    Destroy(collider);
     host.Step();
     LogCapture log;
     GameManagers::changeGameState.Invoke(GameState::Complete);
