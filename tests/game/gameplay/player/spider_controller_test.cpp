@@ -276,3 +276,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, RewardedRevive,
                          ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly,
                                            ads::FullScreenAnswer::FailToOpen));
 INSTANTIATE_TEST_SUITE_P(Granted, GrantedRevive, ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose));
+
+TEST_F(RunController, HubWalkingWithTheStickReleasedStopsButKeepsFalling) {
+    GameManagers::changeGameState.Invoke(GameState::Complete);
+    controller->RunSpiderBehaviour(1);
+    body->isKinematic = false;
+    body->useGravity = true;
+    body->set_velocity({3, 0, 3});
+    RunGameSeconds(0.5);
+    EXPECT_FLOAT_EQ(body->velocity().x, 0);
+    EXPECT_FLOAT_EQ(body->velocity().z, 0);
+    EXPECT_LT(body->velocity().y, -1.0f);
+}
+
+TEST_F(RunController, TheHubJoystickTracksDuringTheRunButMovesNothing) {
+    Play();
+    body->isKinematic = false;
+    host.PointerDown({500, 500});
+    host.Step();
+    host.PointerMove({500, 700});
+    RunGameSeconds(0.1);
+    ASSERT_TRUE(walking->joyStickInput);
+    EXPECT_GT(walking->joyStickInput->JoystickDirection().magnitude(), 0.5f);
+    EXPECT_EQ(walking->currentVelocity, Vector3::zero());
+    EXPECT_EQ(body->velocity(), Vector3::zero());
+}
