@@ -16,9 +16,10 @@ class Camera;
 namespace Marrowind {
 class SpiderHandler;
 class ProgressionSystem;
-}  // namespace Marrowind
-class LevelHandler;
 class UIHandler;
+}  // namespace Marrowind
+using Marrowind::UIHandler;
+class LevelHandler;
 class SpiderController;
 class CameraSateController;
 class PlayerShifting;

@@ -1,7 +1,7 @@
 #include "game/gameplay/player/health_ui_handler.hpp"
 
 #include "game/gameplay/player/spider_level.hpp"
-#include "platform/tween.hpp"
+#include "platform/ui_tweens.hpp"
 
 using namespace platform;
 
@@ -17,15 +17,7 @@ void HealthUIHandler::UpdateColor(bool canUpdate) {
 }
 
 void HealthUIHandler::UpdateBar(float amount, float duration) {
-    Image* fill = _healthFill.alive();
-    if (!fill) return;
-    Ref<Image> target = fill;
-    Tween::To<float>(
-        fill, [target] { return target->fillAmount(); },
-        [target](float v) {
-            if (Image* i = target.alive()) i->set_fillAmount(v);
-        },
-        amount, duration);
+    if (Image* fill = _healthFill.alive()) DOFillAmount(fill, amount, duration);
 }
 
 void HealthUIHandler::DisableUI() {

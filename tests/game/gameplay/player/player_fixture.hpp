@@ -25,6 +25,7 @@
 #include "platform/recorders.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/time.hpp"
+#include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
 
 namespace testing_support {
@@ -149,6 +150,7 @@ protected:
         const auto& log = effects->playLog();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.clip == clip; }));
     }
+    UIHandler* ui() const { return refs->uiManager.get(); }
     int Vibrations() const { return static_cast<int>(platform::Haptics::calls().size()); }
     std::string ModelName() const {
         platform::GameObject* m = creature->PlayerInsect();

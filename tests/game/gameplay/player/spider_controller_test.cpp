@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/core/services/admob_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/services/dispatcher.hpp"
+#include "platform/services/phone.hpp"
 #include "platform/virtual_input.hpp"
 #include "player_fixture.hpp"
 
@@ -53,14 +56,13 @@ TEST_F(RunController, RevivePositionsAfterJumpHurdleDeaths) {
 
 TEST_F(RunController, ReviveRunsTheRewardHookAndTheRunStartHandlers) {
     int granted = 0, starts = 0;
-    GameManagers::OnRewardGranted.Subscribe([&] { ++granted; });
-    GameManagers::onGameplay.Subscribe([&] { ++starts; });
+    GameManagers::OnRewardGranted.Subscribe(state, [&] { ++granted; });  // owned: static events outlive the test
+    GameManagers::onGameplay.Subscribe(state, [&] { ++starts; });
     Play();
     Fail();
     controller->Revive();
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(starts, 2);
-    GameManagers::OnRewardGranted.Clear();
 }
 
 TEST_F(RunController, SteeringStaysInsideTheLane) {
@@ -150,10 +152,11 @@ TEST_F(RunController, FailStopsButKeepsTheFollowerAndCollider) {
     EXPECT_FALSE(steering->CanControl());
 }
 
-TEST_F(RunController, EndsAfterTheFollowerAndBodyHaveGone) {
+TEST_F(RunController, EndsAfterTheFollowerBodyAndColliderHaveGone) {
     Play();
     Destroy(follower);
     Destroy(body);
+    Destroy(collider);
     host.Step();
     LogCapture log;
     GameManagers::changeGameState.Invoke(GameState::Complete);
@@ -194,4 +197,107 @@ TEST_F(RunController, AReviveRequestRaisesReviveAtOnceAndWaitsForTheReward) {
     EXPECT_EQ(GameManagers::gameState, GameState::Revive);
     EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
     EXPECT_FALSE(steering->CanControl());
+}
+
+namespace {
+
+// The run scene with the advertising layer in it, over the Manual-mode ad service whose user
+// gives the answer under test.
+class RewardedRevive : public RunController, public ::testing::WithParamInterface<ads::FullScreenAnswer> {
+protected:
+    Ref<AdmobManager> ads;
+
+    void SetUp() override {
+        Phone::Reset();
+        Phone::Config config;
+        config.ads.userAnswer = GetParam();
+        config.analyticsFile = false;
+        Phone::Configure(config);
+        RunController::SetUp();
+        BuildScope scope;
+        auto* layer = GameObject::Create("AdmobManager")->AddComponent<AdmobManager>();
+        auto* cover = GameObject::Create("AdOverlay", layer->transform());
+        cover->SetActive(false);
+        layer->loadingScreen = cover;
+        layer->SceneName = "NoSuchScene";  // the layer's boot hand-over goes nowhere here
+        layer->adSettings.admobRewardedIdAndroid = "rewarded-a";
+        layer->adSettings.admobRewardedIdIOS = "rewarded-i";
+        ads = layer;
+    }
+    void TearDown() override {
+        RunController::TearDown();
+        Phone::Reset();
+        MainThreadDispatcher::Instance().Drain();
+    }
+};
+
+}  // namespace
+
+TEST_P(RewardedRevive, OnlyAGrantedRewardPutsThePlayerBackIntoTheRun) {
+    LogCapture log;
+    ASSERT_TRUE(host.RunUntil([&] { return ads->rewardedAd() != nullptr; }, 2000));
+    creature->transform()->SetLocalPosition({0, 0, 20});
+    Play();
+    controller->haveJumpHurdle = true;
+    Fail();
+
+    controller->RevivePlayer();
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive);  // at once, before the ad's answer
+    EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
+    host.RunSeconds(3);
+    if (GetParam() == ads::FullScreenAnswer::EarnRewardAndClose) {
+        EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+        EXPECT_EQ(creature->transform()->localPosition(), Vector3(0, 0, 17));
+        EXPECT_TRUE(creature->PlayerInsect()->activeSelf());
+        EXPECT_TRUE(steering->CanControl());
+    } else {
+        EXPECT_EQ(GameManagers::gameState, GameState::Revive);
+        EXPECT_EQ(creature->transform()->localPosition(), Vector3(0, 0, 20));
+        EXPECT_FALSE(creature->PlayerInsect()->activeSelf());
+        EXPECT_FALSE(steering->CanControl());
+    }
+}
+
+class GrantedRevive : public RewardedRevive {};
+
+TEST_P(GrantedRevive, ARewardThatArrivesAfterTheControllerHasGoneDoesNothing) {
+    ASSERT_TRUE(host.RunUntil([&] { return ads->rewardedAd() != nullptr; }, 2000));
+    Play();
+    Fail();
+    controller->RevivePlayer();
+    Destroy(controller);
+    LogCapture log;
+    host.RunSeconds(3);
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RewardedRevive,
+                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly,
+                                           ads::FullScreenAnswer::FailToOpen));
+INSTANTIATE_TEST_SUITE_P(Granted, GrantedRevive, ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose));
+
+TEST_F(RunController, HubWalkingWithTheStickReleasedStopsButKeepsFalling) {
+    GameManagers::changeGameState.Invoke(GameState::Complete);
+    controller->RunSpiderBehaviour(1);
+    body->isKinematic = false;
+    body->useGravity = true;
+    body->set_velocity({3, 0, 3});
+    RunGameSeconds(0.5);
+    EXPECT_FLOAT_EQ(body->velocity().x, 0);
+    EXPECT_FLOAT_EQ(body->velocity().z, 0);
+    EXPECT_LT(body->velocity().y, -1.0f);
+}
+
+TEST_F(RunController, TheHubJoystickTracksDuringTheRunButMovesNothing) {
+    Play();
+    body->isKinematic = false;
+    host.PointerDown({500, 500});
+    host.Step();
+    host.PointerMove({500, 700});
+    RunGameSeconds(0.1);
+    ASSERT_TRUE(walking->joyStickInput);
+    EXPECT_GT(walking->joyStickInput->JoystickDirection().magnitude(), 0.5f);
+    EXPECT_EQ(walking->currentVelocity, Vector3::zero());
+    EXPECT_EQ(body->velocity(), Vector3::zero());
 }

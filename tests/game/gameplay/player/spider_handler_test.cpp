@@ -200,7 +200,7 @@ TEST_F(Creature, HubPickupRaisesOneLevel) {
 
 TEST_F(Creature, UpgradeEventsAndTheirClearing) {
     std::vector<int> heard;
-    SpiderHandler::onCHaracterUpgrade.Subscribe([&](SpiderLevel l) { heard.push_back(l); });
+    SpiderHandler::onCHaracterUpgrade.Subscribe(refs, [&](SpiderLevel l) { heard.push_back(l); });
     SetLevelNumber(6);
     creature->ApplySHield();
     creature->ResetApplySHield();
@@ -241,4 +241,42 @@ TEST_F(Creature, AMissingFactoryOrSheetIsAnErrorNotACrash) {
     creature->SetLevelCanvus(0);  // a badge number of 0 with an empty sheet
     EXPECT_EQ(levelText->text, "00");
     EXPECT_TRUE(log.contains(LogLevel::Error, "badge position sheet is empty"));
+}
+
+TEST_F(Creature, FeedbackTweensRestartByTheirIds) {
+    auto make = [&](const char* objectName, std::vector<const char*> ids) {
+        GameObject* go = GameObject::Create(objectName, creature->transform());
+        for (const char* id : ids) {
+            auto* t = go->AddComponent<TweenAnimation>();
+            t->id = id;
+            t->autoPlay = false;
+            t->animationType = TweenAnimationType::PunchScale;
+            t->endValueV3 = {0.2f, 0.2f, 0.2f};
+            t->duration = 0.3f;
+        }
+        return go;
+    };
+    GameObject* popUp = make("PopUp", {"Spin", "Pop"});
+    GameObject* spin = make("Spin", {"Pop", "Hit"});
+    GameObject* shake = make("Shake", {"Hit", "Spin"});
+    GameObject* barTween = make("BarTween", {"Rotate"});
+    creature->popUpCharacter = popUp->GetComponent<TweenAnimation>();
+    creature->spinCharacter = spin->GetComponent<TweenAnimation>();
+    creature->shakeCharacter = shake->GetComponent<TweenAnimation>();
+    ui()->barSprite = barTween->GetComponent<TweenAnimation>();
+    host.Step();
+
+    auto playing = [](GameObject* go) {
+        std::vector<bool> out;
+        for (auto* t : go->GetComponents<TweenAnimation>()) out.push_back(t->tween().IsPlaying());
+        return out;
+    };
+    creature->SpinSpider();
+    EXPECT_EQ(playing(popUp), (std::vector<bool>{true, false}));
+    creature->PopSpider();
+    EXPECT_EQ(playing(spin), (std::vector<bool>{true, false}));
+    creature->HitSpider();
+    EXPECT_EQ(playing(shake), (std::vector<bool>{true, false}));
+    creature->UpdateBar(0.25f);
+    EXPECT_EQ(playing(barTween), (std::vector<bool>{true}));
 }
