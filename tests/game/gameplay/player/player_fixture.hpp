@@ -86,7 +86,9 @@ protected:
             rig = GameObject::Create("CameraRig")->AddComponent<Animator>(
                 AnimatorController::TriggerPerState("Rig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
 
-            auto* ui = GameObject::Create("UIHandler")->AddComponent<UIHandler>();
+            auto* uiGo = GameObject::Create("UIHandler");
+            uiGo->SetActive(false);  // only its bar is used here; its panels would vibrate too
+            auto* ui = uiGo->AddComponent<UIHandler>();
             bar = GameObject::Create("ProgressBar", ui->transform())->AddComponent<Image>();
             bar->set_fillAmount(0);
             ui->progressionBar = bar;
