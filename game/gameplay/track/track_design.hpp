@@ -1,0 +1,83 @@
+// The track objects of a level file, read beside the file's other sections:
+//
+//   "gateRows":     [{"at": 0.3, "gates": [{"kind": "+", "count": 2, "x": -1.5},
+//                                          {"kind": "x", "count": 2, "x": 1.5}],
+//                     "moving": {"speed": 2, "sweep": 1.5}}],
+//   "speedPads":    [{"at": 0.2, "x": 0, "speed": 5, "time": 2}],
+//   "shields":      [{"at": 0.4, "x": 1.5}],
+//   "magnets":      [{"at": 0.5, "x": -1.5}],
+//   "superBooster": {"speed": 6, "time": 3},
+//   "endCreatures": [2, 3, 4, 5, 6]
+//
+// A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
+// `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
+// creatures stand in track order past the end point, one every `kEndCreatureSpacing` metres from
+// `kEndCreatureStart`, with the final trigger `kFinalAfterRow` metres after the last; the track
+// must reach that far. Every mistake names the file and the entry, as the rest of the file does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/gameplay/track/gate.hpp"
+#include "platform/spline.hpp"
+
+namespace Marrowind {
+
+struct LevelPlace;
+
+struct TrackObjectsDesign {
+    static constexpr float kEndCreatureStart = 8.0f;
+    static constexpr float kEndCreatureSpacing = 5.0f;
+    static constexpr float kFinalAfterRow = 5.0f;
+
+    struct Spot {
+        double at = 0;
+        float x = 0;
+    };
+    struct GateDesign {
+        GateTypes kind = GateTypes::Addtion;
+        int count = 1;
+        float x = 0;
+    };
+    struct GateRow {
+        double at = 0;
+        std::vector<GateDesign> gates;
+        bool moving = false;
+        float speed = 0;
+        float sweep = 0;
+    };
+    struct SpeedPad {
+        Spot spot;
+        float speed = 5;
+        float time = 2;
+    };
+    struct Boost {
+        float speed = 6;
+        float time = 3;
+    };
+
+    std::vector<GateRow> gateRows;
+    std::vector<SpeedPad> speedPads;
+    std::vector<Spot> shields;
+    std::vector<Spot> magnets;
+    std::optional<Boost> superBooster;
+    std::vector<int> endCreatureLevels;  // badge numbers, in track order
+    // Filled when there are end creatures: where each stands and where the final trigger is.
+    std::vector<double> endCreatureAt;
+    double finalAt = 1.0;
+};
+
+// The section names this reader owns.
+const std::vector<const char*>& TrackObjectSections();
+
+// Reads the sections above from `doc`; `endPointAt` is the end point's share of the track when it
+// stands on the track. Returns the error ("level_03.json: gateRows[1].gates[0].kind: ...").
+std::optional<std::string> ReadTrackObjects(const nlohmann::json& doc, const std::string& source,
+                                            const platform::SplinePath& track, std::optional<double> endPointAt,
+                                            TrackObjectsDesign& out);
+
+}  // namespace Marrowind
