@@ -79,6 +79,7 @@ LevelDesign Read(const json& doc, const std::string& source) {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool known = false;
         for (const char* k : kSections) known = known || it.key() == k;
+        for (const char* k : TrackObjectSections()) known = known || it.key() == k;
         if (!known) Fail(source, "unknown section \"" + it.key() + "\"");
     }
     LevelDesign d;
@@ -155,6 +156,9 @@ LevelDesign Read(const json& doc, const std::string& source) {
         if (!doc["spawnObjects"].is_boolean()) Fail(source + ": spawnObjects", "must be true or false");
         d.spawnObjects = doc["spawnObjects"].get<bool>();
     }
+    std::optional<double> endAt;
+    if (d.endPoint && d.endPoint->onTrack) endAt = d.endPoint->at;
+    if (auto error = ReadTrackObjects(doc, source, d.TrackPath(), endAt, d.trackObjects)) throw Failure{*error};
     return d;
 }
 

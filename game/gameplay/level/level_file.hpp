@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/level/collectable_type.hpp"
+#include "game/gameplay/track/track_design.hpp"
 #include "platform/math.hpp"
 #include "platform/spline.hpp"
 
@@ -65,6 +66,7 @@ struct LevelDesign {
     float fogStart = 0;
     float fogEnd = 300;
     std::string skybox;
+    TrackObjectsDesign trackObjects;  // gates, boosts, pickups and the end-point row
 
     // The track as a path in the template's own space.
     platform::SplinePath TrackPath() const { return platform::SplinePath(trackPoints, trackShape); }
