@@ -1,0 +1,34 @@
+// The track objects of the main scene's levels and the scene's end-point group.
+//
+// `BuildTrackObjects` turns a level design's gate rows, speed pads, pickups, super boost and
+// end-point row into objects under the template root ("TrackObjects"), placed along the track in
+// the template's own space. `BuildTrackSceneParts` fills the scene's end-point object (the end
+// detection and the end track's visuals) and adds the scene-wide boost parts: the shield and the
+// countdown-fill widget that the super boost hides.
+#pragma once
+
+#include "game/gameplay/level/level_file.hpp"
+#include "platform/scene_object.hpp"
+
+namespace Marrowind {
+class SpiderHandler;
+}
+class ShieldBoost;
+class EndPointUpdater;
+
+namespace content {
+
+// Trigger sizes in metres (width, height, depth).
+inline constexpr float kGateWidth = 2.6f;
+inline constexpr float kEndPointSpeed = 6.0f;
+inline constexpr float kShieldBoostSpeed = 4.0f;
+
+void BuildTrackObjects(const Marrowind::LevelDesign& design, platform::Transform* root);
+
+struct TrackSceneParts {
+    ShieldBoost* shield = nullptr;
+    EndPointUpdater* endPoint = nullptr;
+};
+TrackSceneParts BuildTrackSceneParts(platform::GameObject* endPoint, Marrowind::SpiderHandler* player);
+
+}  // namespace content

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "game/gameplay/level/level_file.hpp"
+
+using nlohmann::json;
+using Marrowind::GateTypes;
+
+namespace {
+
+json Level(json extra) {
+    json doc = {{"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}}, {"endPoint", {{"at", 0.5}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) doc[it.key()] = it.value();
+    return doc;
+}
+
+}  // namespace
+
+TEST(TrackDesign, ReadsEveryTrackObject) {
+    json doc = Level({
+        {"gateRows", {{{"at", 0.2}, {"gates", {{{"kind", "+"}, {"count", 2}, {"x", -1.5}}, {{"kind", "x"}, {"count", 3}}}},
+                       {"moving", {{"speed", 3}}}}}},
+        {"speedPads", {{{"at", 0.1}, {"speed", 5}, {"time", 2}}}},
+        {"shields", {{{"at", 0.3}, {"x", 1}}}},
+        {"magnets", {{{"at", 0.35}}}},
+        {"superBooster", {{"speed", 5}}},
+        {"endCreatures", {2, 3, 4}},
+    });
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    const auto& t = r.design->trackObjects;
+    ASSERT_EQ(t.gateRows.size(), 1u);
+    ASSERT_EQ(t.gateRows[0].gates.size(), 2u);
+    EXPECT_EQ(t.gateRows[0].gates[0].kind, GateTypes::Addtion);
+    EXPECT_EQ(t.gateRows[0].gates[1].kind, GateTypes::Multipler);
+    EXPECT_EQ(t.gateRows[0].gates[1].count, 3);
+    EXPECT_TRUE(t.gateRows[0].moving);
+    EXPECT_FLOAT_EQ(t.gateRows[0].speed, 3);
+    EXPECT_FLOAT_EQ(t.gateRows[0].sweep, 1.5f);
+    EXPECT_FLOAT_EQ(t.speedPads[0].speed, 5);
+    EXPECT_EQ(t.shields.size(), 1u);
+    EXPECT_EQ(t.magnets.size(), 1u);
+    ASSERT_TRUE(t.superBooster);
+    EXPECT_FLOAT_EQ(t.superBooster->time, 3);  // the default
+    ASSERT_EQ(t.endCreatureAt.size(), 3u);
+    // 50 m + 8 m, then every 5 m; the final trigger 5 m past the last.
+    EXPECT_NEAR(t.endCreatureAt[0], 0.58, 1e-6);
+    EXPECT_NEAR(t.endCreatureAt[2], 0.68, 1e-6);
+    EXPECT_NEAR(t.finalAt, 0.73, 1e-6);
+}
+
+TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
+    struct Case { json extra; std::string error; } cases[] = {
+        {{{"gateRows", {{{"at", 0.2}, {"gates", {{{"kind", "*"}, {"count", 2}}}}}}}},
+         "level_x.json: gateRows[0].gates[0].kind: must be \"x\", \"+\" or \"-\""},
+        {{{"gateRows", {{{"at", 0.2}, {"gates", json::array()}}}}}, "level_x.json: gateRows[0].gates: must list at least one gate"},
+        {{{"gateRows", {{{"at", 0.2}, {"gates", {{{"kind", "+"}, {"count", -1}}}}}}}},
+         "level_x.json: gateRows[0].gates[0].count: must be a whole number from 0 to 100"},
+        {{{"speedPads", {{{"at", 1.5}}}}}, "level_x.json: speedPads[0].at: must lie from 0 (track start) to 1 (track end)"},
+        {{{"speedPads", {{{"at", 0.5}, {"time", 0}}}}}, "level_x.json: speedPads[0].time: must be above 0"},
+        {{{"shields", {{{"at", 0.5}, {"y", 1}}}}}, "level_x.json: shields[0]: unknown key \"y\""},
+        {{{"endCreatures", {2, 0}}}, "level_x.json: endCreatures[1]: must be the badge number, a whole number from 1"},
+        {{{"endCreatures", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}, "level_x.json: endCreatures: the track ends 8 m too early for this row past the end point"},
+    };
+    for (const auto& c : cases) {
+        auto r = Marrowind::ReadLevelDesign(Level(c.extra), "level_x.json");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
