@@ -10,6 +10,7 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/physics.hpp"
+#include "platform/resources.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
 
@@ -84,6 +85,7 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
 }  // namespace
 
 void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
+    BuildScope scope;
     const TrackObjectsDesign& t = design.trackObjects;
     Transform* parent = GameObject::Create("TrackObjects", root)->transform();
     Placer p{design, design.TrackPath(), parent};
@@ -142,6 +144,7 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
 }
 
 TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHandler* player) {
+    BuildScope scope;  // the updater wakes with its variants listed
     TrackSceneParts parts;
     auto* updater = endPoint->AddComponent<EndPointUpdater>();
     updater->endPointPrefeb = endPoint;

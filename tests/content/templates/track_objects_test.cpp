@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "content/templates/track_objects.hpp"
+#include "game/gameplay/track/boosters.hpp"
+#include "game/gameplay/track/end_point.hpp"
+#include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/shield.hpp"
+#include "platform/host.hpp"
+
+using namespace platform;
+using nlohmann::json;
+
+TEST(TrackObjects, BuildsEveryObjectOfTheDesignAlongTheTrack) {
+    Host host;
+    json doc = {
+        {"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}},
+        {"endPoint", {{"at", 0.6}}},
+        {"gateRows", {{{"at", 0.2}, {"gates", {{{"kind", "+"}, {"count", 2}, {"x", -1.5}}, {{"kind", "x"}, {"count", 3}, {"x", 1.5}}}}},
+                      {{"at", 0.4}, {"gates", {{{"kind", "-"}, {"count", 1}}}}, {"moving", {{"speed", 2}}}}}},
+        {"speedPads", {{{"at", 0.1}, {"speed", 5}, {"time", 2}}}},
+        {"shields", {{{"at", 0.3}}}},
+        {"magnets", {{{"at", 0.35}}}},
+        {"superBooster", {{"speed", 5}}},
+        {"endCreatures", {2, 3}},
+    };
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+
+    GameObject* endPoint = GameObject::Create("EndPoint");
+    content::TrackSceneParts parts = content::BuildTrackSceneParts(endPoint, nullptr);
+    ASSERT_NE(parts.shield, nullptr);
+    GameObject* root = GameObject::Create("Level");
+    content::BuildTrackObjects(*r.design, root->transform());
+    host.Step();
+
+    auto gates = root->GetComponentsInChildren<Marrowind::Gate>(true);
+    ASSERT_EQ(gates.size(), 3u);
+    EXPECT_EQ(gates[0]->gateMultiplierText->text, "+2");
+    EXPECT_EQ(gates[1]->gateMultiplierText->text, "x3");
+    EXPECT_EQ(gates[0]->colliders.size(), 2u);
+    EXPECT_NEAR(gates[0]->transform()->position().z, 20, 1e-3);
+    EXPECT_NEAR(gates[1]->transform()->position().x, 1.5f, 1e-3);
+    EXPECT_FALSE(gates[2]->gameObject()->activeInHierarchy());  // the moving row waits for the run
+    EXPECT_EQ(root->GetComponentsInChildren<GateFollwer>(true).size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<SpeedBooster>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<ApplyShield>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<MagnetBooster>().size(), 1u);
+    auto* all = root->GetComponentInChildren<AllBosster>();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->allBosster.size(), 1u);
+
+    auto creatures = root->GetComponentsInChildren<EndPointCollectable>();
+    ASSERT_EQ(creatures.size(), 2u);
+    EXPECT_EQ(creatures[0]->Level(), SpiderLevel2);
+    EXPECT_NEAR(creatures[1]->transform()->position().z, 73, 1e-3);
+    EXPECT_EQ(creatures[0]->_levelCanvas->levelTextCount->text, "02");
+    EXPECT_EQ(parts.endPoint->character.size(), 2u);
+    auto* final = root->GetComponentInChildren<GameEnd>();
+    ASSERT_NE(final, nullptr);
+    EXPECT_NEAR(final->transform()->position().z, 78, 1e-3);
+    EXPECT_TRUE(parts.endPoint->TrackVisual[0]->activeSelf());  // no boss fight met yet
+    EXPECT_NE(endPoint->GetComponentInChildren<EndPointDetaction>(), nullptr);
+}
