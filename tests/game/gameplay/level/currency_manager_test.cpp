@@ -7,7 +7,10 @@
 
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/claim_handler.hpp"
+#include "game/gameplay/level/complete_panel.hpp"
+#include "game/gameplay/level/scene_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
@@ -217,6 +220,90 @@ TEST(CurrencyManager, TheCoinQueueIsBuiltOrItsMissingReferencesReported) {
     EXPECT_EQ(coin->transform()->parent(), container.get());
     EXPECT_EQ(coin->transform()->position(), Vector3(4, 5, 6));
     EXPECT_EQ(CurrencyManager::Instance(), missing.get());  // the first copy holds the slot
+}
+
+// The claim: the whole amount at once, then one icon request every 0.02 s, then 3 s later every
+// tween stops and the claim handler takes over.
+struct ClaimScene : WalletScene {
+    Ref<GameObject> completePanel;
+    Ref<Transform> spinner;
+    AudioClipRef coinClip = AudioClip::Create("coins", 1.0f);
+    Ref<AudioSource> effects;
+
+    void RegisterClaim() {
+        SceneManager::Register("ClaimLevel", 2, [this] {
+            GameObject::Create("GameManagers")->AddComponent<GameManagers>();
+            auto* soundGo = GameObject::Create("SoundHandler");
+            auto* source = soundGo->AddComponent<AudioSource>();
+            auto* sound = soundGo->AddComponent<SoundHandler>();
+            sound->effectSource = source;
+            sound->coinCollectionClip = coinClip;
+            effects = source;
+            auto* text = GameObject::Create("CoinCounter")->AddComponent<Text>();
+            text->text = "0";
+            counter = text;
+            auto* w = GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+            w->coinText = text;
+            wallet = w;
+            Templates::Register("ClaimTest/CoinIcon", [] { return GameObject::Create("CoinIcon"); });
+            auto* icons = GameObject::Create("IconsAnimator")->AddComponent<IconsAnimator>();
+            icons->coinIcon = Templates::Find("ClaimTest/CoinIcon");
+            icons->coinIconRef = text->transform();
+            icons->MainspawnPos = GameObject::Create("IconSpawn")->transform();
+            icons->parentCanvasPanel = GameObject::Create("Icons")->transform();
+            auto* panel = GameObject::Create("CompletePanel");
+            completePanel = panel;
+            auto* handle = panel->AddComponent<Marrowind::CompletePanel>();
+            handle->completePanel = panel;
+            auto* claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
+            claim->completePanel = handle;
+            auto* refs = GameObject::Create("RefrenceManager")->AddComponent<RefrenceManager>();
+            refs->claimHandler = claim;
+            spinner = GameObject::Create("Spinner")->transform();
+        });
+        SceneManager::LoadScene("ClaimLevel");
+    }
+};
+
+TEST(CurrencyManager, TheClaimPaysAtOnceThenHandsOverAfterTheIconsAndThreeSeconds) {
+    struct Case {
+        int icons;
+        double handOver;
+    } cases[] = {{20, 3.4}, {0, 3.0}};
+    for (const auto& c : cases) {
+        Host host(Host::Options{0.005f, {}});  // fine frames, so 0.02 s waits are not rounded up to two 60 Hz frames
+        ClaimScene scene;
+        scene.RegisterClaim();
+        host.Step();
+        Tween endless = DORotate(scene.spinner.get(), {0, 360, 0}, 1.0f).SetLoops(-1);
+        const double at = Time::time;
+        scene.wallet->AddBonusCoins(c.icons, 300, false);
+        EXPECT_EQ(scene.wallet->Coins, 300);
+        EXPECT_EQ(scene.wallet->CollectedCoins, 300);
+        EXPECT_EQ(scene.counter->text, "300");
+        ASSERT_EQ(scene.effects->playLog().size(), 1u);
+        EXPECT_EQ(scene.effects->playLog()[0].clip, "coins");
+
+        ASSERT_TRUE(host.RunUntil([&] { return !scene.completePanel->activeSelf(); }, 2000));
+        EXPECT_NEAR(Time::time - at, c.handOver, 0.03);
+        EXPECT_FALSE(endless.IsActive());
+        EXPECT_EQ(Tween::TotalActive(), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("savedcoins"), 300);
+    }
+}
+
+TEST(CurrencyManager, ARaceClaimGoesBackToTheMainLevel) {
+    Host host;
+    WalletScene main;
+    main.Register();  // "WalletLevel" is build index 1
+    ClaimScene scene;
+    scene.RegisterClaim();
+    host.Step();
+    RefrenceManager::Instance()->sceneHandler = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
+    scene.wallet->AddBonusCoins(10, 50, true);
+    ASSERT_TRUE(host.RunUntil([&] { return SceneManager::GetActiveScene().name == "WalletLevel"; }, 1000));
+    EXPECT_TRUE(main.wallet);
+    EXPECT_EQ(main.wallet->Coins, 50);
 }
 
 }  // namespace
