@@ -8,13 +8,9 @@
 #pragma once
 
 #include "game/gameplay/level/level_file.hpp"
+#include "game/gameplay/track/end_point.hpp"
+#include "game/gameplay/track/shield.hpp"
 #include "platform/scene_object.hpp"
-
-namespace Marrowind {
-class SpiderHandler;
-}
-class ShieldBoost;
-class EndPointUpdater;
 
 namespace content {
 
