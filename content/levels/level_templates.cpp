@@ -1,5 +1,6 @@
 #include "content/levels/level_templates.hpp"
 
+#include "content/templates/track_objects.hpp"
 #include "game/gameplay/level/level_objects_placer.hpp"
 #include "platform/log.hpp"
 #include "platform/spline_follower.hpp"
@@ -46,6 +47,7 @@ GameObject* BuildLevelTemplate(const Marrowind::LevelDesign& design, const Level
         placer->collectable.push_back({c.type, Marker(design, c.place, "Collectable_" + std::to_string(i), markers)});
     }
     if (design.endPoint) placer->endPointLocation = Marker(design, *design.endPoint, "EndPoint", markers);
+    BuildTrackObjects(design, root->transform());
     return root;
 }
 

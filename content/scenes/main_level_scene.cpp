@@ -5,6 +5,7 @@
 
 #include "content/templates/collectables.hpp"
 #include "content/templates/creatures.hpp"
+#include "content/templates/track_objects.hpp"
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/services/internet_checker.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -329,6 +330,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         }
         GameObject* endPoint = GameObject::Create("EndPoint");
         loader->endPointPrefeb = endPoint->transform();
+        const TrackSceneParts trackParts = BuildTrackSceneParts(endPoint, creature);
 
         auto* shadows = GameObject::Create("ShadowSetting")->AddComponent<Marrowind::ShadowSetting>();
         shadows->shadownDistance = kRunShadowDistance;
@@ -351,6 +353,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         refs->playerShifting = shifting;
         refs->sceneHandler = scenes;
         refs->claimHandler = claim;
+        refs->shieldBoost = trackParts.shield;
     });
 }
 
