@@ -1,9 +1,16 @@
 #include "args.hpp"
 
+#include <stdexcept>
+
 const char* UsageText() {
-    return "usage: critter-run play [--data-dir DIR] [--quiet] [--ads key=value]... [--ads-file FILE]\n"
-           "  play            boot the game headless under the simulated clock and print its log\n"
-           "  --data-dir DIR  folder for saved data (preferences, analytics.jsonl); default: a\n"
+    return "usage: critter-run play [--levels N] [--seed S] [--data-dir DIR] [--quiet] [--ads key=value]...\n"
+           "                         [--ads-file FILE]\n"
+           "  play            boot the game headless under the simulated clock and play levels with\n"
+           "                  the autopilot, printing the play log and a summary\n"
+           "  --levels N      levels to play, 1 or more (default 1)\n"
+           "  --seed S        seed of the autopilot's and the game's random choices (default 1)\n"
+           "  --data-dir DIR  folder for saved data (preferences, analytics.jsonl), kept between\n"
+           "                  runs so a second run goes on where the first stopped; default: a\n"
            "                  temporary folder removed after the run\n"
            "  --quiet         print nothing but errors\n"
            "  --ads key=value what the simulated ad network and user do (repeatable), e.g.\n"
@@ -29,6 +36,24 @@ ParseResult ParseArgs(const std::vector<std::string>& argv) {
             a.help = true;
         } else if (arg == "--quiet") {
             a.quiet = true;
+        } else if (arg == "--levels" || arg == "--seed") {
+            auto v = value();
+            if (!v || v->empty()) return fail(arg + " needs a number");
+            std::size_t used = 0;
+            unsigned long long n = 0;
+            try {
+                if ((*v)[0] == '-') throw std::invalid_argument("negative");
+                n = std::stoull(*v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v->size()) return fail(arg + " needs a whole number, not " + *v);
+            if (arg == "--levels") {
+                if (n < 1 || n > 100000) return fail("--levels must lie from 1 to 100000");
+                a.levels = static_cast<int>(n);
+            } else {
+                a.seed = n;
+            }
         } else if (arg == "--data-dir") {
             auto v = value();
             if (!v || v->empty()) return fail("--data-dir needs a folder");

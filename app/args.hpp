@@ -1,6 +1,7 @@
 // The command line of critter-run, parsed into plain options; no side effects.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 struct AppArgs {
     std::string command;               // "play"
     std::string dataDir;               // empty: a fresh temporary folder for the run
+    int levels = 1;                    // levels to play
+    std::uint64_t seed = 1;            // the autopilot's and the game's random choices
     bool quiet = false;
     std::vector<std::string> adFlags;  // "key=value", applied after the file
     std::string adsFile;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
@@ -117,7 +118,7 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         auto* super = go->AddComponent<SuperBooster>();
         super->boosterSpeed = t.superBooster->speed;
         super->boosterTime = t.superBooster->time;
-        if (RefrenceManager* refs = RefrenceManager::Instance()) super->spiderHandler = refs->spiderHandler;
+        if (auto* refs = FindObjectOfType<RefrenceManager>()) super->spiderHandler = refs->spiderHandler;
         go->AddComponent<AllBosster>()->allBosster = pads;
     }
 
@@ -146,6 +147,16 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
 TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHandler* player) {
     BuildScope scope;  // the updater wakes with its variants listed
     TrackSceneParts parts;
+    // The boosts' and the end stretch's sounds, on the scene's sound service.
+    if (auto* sound = FindObjectOfType<SoundHandler>(true)) {
+        auto fill = [](AudioClipRef& clip, const char* name, float seconds) {
+            if (!clip) clip = AudioClip::Create(name, seconds);
+        };
+        fill(sound->boosterClip, "Booster", 0.6f);
+        fill(sound->highLevelClip, "HighLevel", 0.6f);
+        fill(sound->endPointEnemyClip, "EndPointEnemy", 0.4f);
+        fill(sound->bossEat, "BossEat", 0.8f);
+    }
     auto* updater = endPoint->AddComponent<EndPointUpdater>();
     updater->endPointPrefeb = endPoint;
     for (const char* name : {"EndTrack_Plain", "EndTrack_Boss"}) {

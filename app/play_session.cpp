@@ -1,0 +1,409 @@
+#include "play_session.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+
+#include "autopilot.hpp"
+#include "content/scenes/boot_scene.hpp"
+#include "content/scenes/main_level_scene.hpp"
+#include "game/core/state/data_base.hpp"
+#include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/currency_manager.hpp"
+#include "game/gameplay/level/refrence_manager.hpp"
+#include "game/gameplay/level/scene_handler.hpp"
+#include "game/gameplay/level/ui_handler.hpp"
+#include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/track/boosters.hpp"
+#include "game/gameplay/track/end_point.hpp"
+#include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/shield.hpp"
+#include "platform/application.hpp"
+#include "platform/host.hpp"
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "platform/scene.hpp"
+#include "platform/services/phone.hpp"
+#include "platform/time.hpp"
+#include "platform/ui.hpp"
+#include "platform/ui_events.hpp"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kBootLimit = 60.0f;   // simulated seconds the boot may take
+constexpr float kPanelLimit = 15.0f;  // from the end of a run to its panel and analytics event
+constexpr float kLoadLimit = 30.0f;   // a scene switch
+constexpr int kTapAttempts = 20;
+constexpr float kTapWait = 1.0f;
+
+const char* StateName(GameState s) {
+    switch (s) {
+        case GameState::Home: return "Home";
+        case GameState::Gameplay: return "Gameplay";
+        case GameState::Complete: return "Complete";
+        case GameState::Fail: return "Fail";
+        case GameState::FreePlay: return "FreePlay";
+        case GameState::Revive: return "Revive";
+    }
+    return "?";
+}
+
+// Watches the running scene frame by frame and writes the play log's lines.
+class Observer {
+public:
+    explicit Observer(std::function<void(const std::string&)> line) : line_(std::move(line)) {}
+
+    int sceneLoads = 0;
+    std::string lastPanel;
+
+    void OnSceneLoaded(const Scene& scene) {
+        ++sceneLoads;
+        gates_.clear();
+        pads_.clear();
+        endCreatures_.clear();
+        panels_.clear();
+        shield_ = magnet_ = false;
+        state_ = -1;
+        coins_ = -1;
+        lastPanel.clear();
+        level_ = LevelNumber();
+        for (Marrowind::Gate* g : FindObjectsOfType<Marrowind::Gate>(true)) gates_.push_back({g, false});
+        for (SpeedBooster* p : FindObjectsOfType<SpeedBooster>(true)) pads_.push_back({p, false});
+        for (EndPointCollectable* c : FindObjectsOfType<EndPointCollectable>(true)) endCreatures_.push_back({c, false});
+        if (auto* ui = FindObjectOfType<Marrowind::UIHandler>(true))
+            for (auto* panel : {&ui->homePanel, &ui->gamplayPanel, &ui->competePanel, &ui->levelFailPanel, &ui->freePlayPanel})
+                if (GameObject* p = panel->alive()) panels_.push_back({p, p->activeSelf()});
+        if (auto* detection = FindObjectOfType<EndPointDetaction>(true))
+            EndPointDetaction::OnEndPointReached.Subscribe(detection, [this] {
+                line_("end point reached at creature level " + std::to_string(CreatureLevel()));
+            });
+        SuperBooster::onSupperBoostEnter.Subscribe(FindObjectOfType<GameManagers>(), [this](float rivals) {
+            line_("super boost (rivals +" + FormatFloat(rivals) + ")");
+        });
+        line_("scene " + scene.name + " loaded (level " + std::to_string(level_) + ")");
+    }
+
+    void Poll() {
+        for (auto& g : gates_) {
+            Marrowind::Gate* gate = g.gate.get();
+            if (g.seen || !gate || !gate->_alreadyHit) continue;
+            g.seen = true;
+            line_("gate " + std::string(Marrowind::GatePrefix(gate->gateType)) + std::to_string(gate->_Count) +
+                  " passed: creature level " + std::to_string(CreatureLevel()));
+        }
+        for (auto& p : pads_) {
+            SpeedBooster* pad = p.pad.get();
+            if (p.seen || !pad || !pad->spiderHandler.get()) continue;
+            p.seen = true;
+            line_("speed pad: +" + FormatFloat(pad->boosterSpeed) + " for " + FormatFloat(pad->boosterTime) + " s");
+        }
+        if (RefrenceManager* refs = FindObjectOfType<RefrenceManager>()) {
+            if (ShieldBoost* s = refs->shieldBoost.get(); s && s->isShieldApply && !shield_) {
+                shield_ = true;
+                line_("shield on");
+            }
+            if (Marrowind::SpiderHandler* c = refs->spiderHandler.get(); c && c->ismagnet != magnet_) {
+                magnet_ = c->ismagnet;
+                line_(magnet_ ? "magnet on" : "magnet off");
+            }
+        }
+        for (auto& e : endCreatures_) {
+            EndPointCollectable* c = e.creature.get();
+            if (e.seen || !c || !c->canHit) continue;
+            e.seen = true;
+            const int level = static_cast<int>(c->Level()) + 1;
+            line_(CreatureLevel() >= level ? "end creature " + LevelNumberText(level) + " eaten"
+                                           : "stopped by end creature " + LevelNumberText(level));
+        }
+        const int state = static_cast<int>(GameManagers::gameState);
+        if (state != state_) {
+            state_ = state;
+            line_("state " + std::string(StateName(GameManagers::gameState)) + " (level " + std::to_string(level_) + ")");
+        }
+        for (auto& p : panels_) {
+            GameObject* go = p.panel.get();
+            const bool shown = go && go->activeSelf();
+            if (shown && !p.shown) {
+                lastPanel = go->name();
+                line_("panel " + go->name() + " shown");
+            }
+            p.shown = shown;
+        }
+        if (auto* wallet = FindObjectOfType<Marrowind::CurrencyManager>()) {
+            if (coins_ >= 0 && wallet->Coins != coins_)
+                line_("coins " + std::string(wallet->Coins > coins_ ? "+" : "") + std::to_string(wallet->Coins - coins_) +
+                      " (balance " + std::to_string(wallet->Coins) + ")");
+            coins_ = wallet->Coins;
+        }
+        const auto& events = Phone::Analytics().Events();
+        for (; analytics_ < events.size(); ++analytics_) {
+            analyticsNames.push_back(events[analytics_].name);
+            line_("analytics event " + events[analytics_].name);
+        }
+        const auto shown = Phone::Ads().ShownAds();
+        for (; ads_ < shown.size(); ++ads_) line_("ad shown: " + std::string(ads::AdFormatName(shown[ads_].format)));
+    }
+
+    std::vector<std::string> analyticsNames;
+
+    static int LevelNumber() { return DataBase::GetLevel(DataBase::GetScene()) + 1; }
+    static int CreatureLevel() {
+        auto* refs = FindObjectOfType<RefrenceManager>();
+        auto* c = refs ? refs->spiderHandler.get() : nullptr;
+        return c ? c->currentLevelCount : 0;
+    }
+    int Coins() const { return coins_ < 0 ? 0 : coins_; }
+
+private:
+    static std::string FormatFloat(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
+    }
+
+    struct GateSeen {
+        Ref<Marrowind::Gate> gate;
+        bool seen;
+    };
+    struct PadSeen {
+        Ref<SpeedBooster> pad;
+        bool seen;
+    };
+    struct EndSeen {
+        Ref<EndPointCollectable> creature;
+        bool seen;
+    };
+    struct PanelSeen {
+        Ref<GameObject> panel;
+        bool shown;
+    };
+    std::function<void(const std::string&)> line_;
+    std::vector<GateSeen> gates_;
+    std::vector<PadSeen> pads_;
+    std::vector<EndSeen> endCreatures_;
+    std::vector<PanelSeen> panels_;
+    bool shield_ = false;
+    bool magnet_ = false;
+    int state_ = -1;
+    int coins_ = -1;
+    int level_ = 0;  // the level this scene plays; the counter moves on at its completion
+    std::size_t analytics_ = 0;
+    std::size_t ads_ = 0;
+};
+
+// The centre of a UI element on the screen.
+Vector2 ScreenCentre(GameObject* go) {
+    auto* rect = go->GetComponent<RectTransform>();
+    if (!rect) return {Screen::width / 2.0f, Screen::height / 2.0f};
+    auto corners = rect->GetWorldCorners();
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+class Session {
+public:
+    Session(const PlayOptions& o, PlaySummary& s, const std::function<void(const std::string&)>& print)
+        : options_(o), summary_(s), print_(print) {}
+
+    int Run();
+
+private:
+    void Line(const std::string& text) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%8.3f] ", Time::unscaledTime);
+        const std::string line = stamp + text;
+        summary_.log.push_back(line);
+        if (!options_.quiet && print_) print_(line);
+    }
+    int Fail(const std::string& why) {
+        summary_.error = why;
+        if (print_) print_("critter-run: " + why);
+        return 1;
+    }
+    void Step() {
+        host_->Step();
+        observer_->Poll();
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        const int frames = static_cast<int>(seconds / host_->frameSeconds()) + 1;
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    void Tap(Vector2 at) {
+        host_->PointerDown(at);
+        Step();
+        host_->PointerUp(at);
+        Step();
+    }
+    int PlayLevel(int index);
+    bool TakeOffer();
+
+    const PlayOptions& options_;
+    PlaySummary& summary_;
+    const std::function<void(const std::string&)>& print_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Observer> observer_;
+    std::unique_ptr<Autopilot> autopilot_;
+};
+
+int Session::PlayLevel(int index) {
+    auto* ui = FindObjectOfType<Marrowind::UIHandler>();
+    if (!RunUntil([&] {
+            ui = FindObjectOfType<Marrowind::UIHandler>();
+            GameObject* home = ui ? ui->homePanel.get() : nullptr;
+            return GameManagers::gameState == GameState::Home && home && home->activeInHierarchy();
+        }, kLoadLimit))
+        return Fail("level " + std::to_string(index + 1) + " of the run: the home panel never showed");
+
+    // Tap to play, on the home panel's button, as a finger would.
+    GameObject* target = ui->homePanel.get();
+    if (auto* button = target->GetComponentInChildren<Button>()) target = button->gameObject();
+    // An ad or overlay in front takes the tap; a player taps again once it has gone.
+    Ref<GameObject> button = target;
+    bool started = false;
+    for (int attempt = 0; attempt < kTapAttempts && !started; ++attempt) {
+        if (!button.get()) break;
+        Line(std::string(attempt == 0 ? "tap to play" : "tap to play again") + " (level " +
+             std::to_string(Observer::LevelNumber()) + ")");
+        Tap(ScreenCentre(button.get()));
+        started = RunUntil([] { return GameManagers::gameState == GameState::Gameplay; }, kTapWait);
+    }
+    if (!started) return Fail("tapping the home panel did not start the run");
+
+    autopilot_->Reset();
+    const double runStart = Time::time;
+    while (GameManagers::gameState == GameState::Gameplay) {
+        if (Time::time - runStart > options_.levelLimit)
+            return Fail("level " + std::to_string(Observer::LevelNumber()) + " did not end within " +
+                        std::to_string(static_cast<int>(options_.levelLimit)) + " simulated seconds");
+        autopilot_->Steer();
+        Step();
+    }
+    autopilot_->Release();
+    const bool completed = GameManagers::gameState == GameState::Complete;
+    if (!completed && GameManagers::gameState != GameState::Fail)
+        return Fail(std::string("the run left play for an unexpected state: ") + StateName(GameManagers::gameState));
+    ++summary_.levelsPlayed;
+    ++(completed ? summary_.completed : summary_.failed);
+
+    const std::size_t eventsBefore = observer_->analyticsNames.size();
+    const char* wanted = completed ? "CompletePanel" : "FailPanel";
+    if (!RunUntil([&] { return observer_->lastPanel == wanted && observer_->analyticsNames.size() > eventsBefore; },
+                  kPanelLimit))
+        return Fail(std::string("the ") + (completed ? "complete" : "fail") + " panel or its analytics event never came");
+    return 0;
+}
+
+// What the end panel offers: its buttons, pressed in order; with none, the panel's way on, the
+// scene switch back to the main level (the next level after a completion, a retry after a fail).
+bool Session::TakeOffer() {
+    auto* ui = FindObjectOfType<Marrowind::UIHandler>();
+    GameObject* panel = nullptr;
+    if (ui) panel = GameManagers::gameState == GameState::Complete ? ui->competePanel.get() : ui->levelFailPanel.get();
+    const int loads = observer_->sceneLoads;
+    if (panel)
+        for (Button* b : panel->GetComponentsInChildren<Button>()) {
+            if (observer_->sceneLoads != loads) break;
+            if (!b->gameObject()->activeInHierarchy() || !b->interactable) continue;
+            Line("claim: press " + b->gameObject()->name());
+            Tap(ScreenCentre(b->gameObject()));
+        }
+    if (observer_->sceneLoads == loads) {
+        auto* refs = FindObjectOfType<RefrenceManager>();
+        SceneHandler* scenes = refs ? refs->sceneHandler.get() : nullptr;
+        if (!scenes) return false;
+        Line(GameManagers::gameState == GameState::Complete ? "claim: next level" : "claim: try again");
+        scenes->ReloadSceneThroughIndex(content::kMainLevelSceneIndex);
+    }
+    return RunUntil([&] { return observer_->sceneLoads != loads; }, kLoadLimit);
+}
+
+int Session::Run() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    BootSceneConfig config;
+    try {
+        config = BootSceneConfig::Load(std::filesystem::path(options_.contentDir) / "data");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    Phone::Config phone;
+    if (!options_.adsFile.empty())
+        if (auto error = phone.ads.LoadFile(options_.adsFile)) return Fail(*error);
+    if (auto error = phone.ads.ApplyFlags(options_.adFlags)) return Fail(*error);
+    Phone::Configure(phone);
+
+    Debug::SetSink([this](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) ++summary_.errorsLogged;
+        if (text == "Count") return;  // the boost button's twice-a-second tick
+        if (options_.quiet && level != LogLevel::Error) return;
+        const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%8.3f] ", Time::unscaledTime);
+        if (print_) print_(stamp + std::string(tag) + std::string(text));
+    });
+
+    int result = 0;
+    {
+        Host::Options hostOptions;
+        hostOptions.dataDir = options_.dataDir;
+        host_ = std::make_unique<Host>(hostOptions);
+        Random::InitState(static_cast<int>(options_.seed & 0x7fffffff));
+        observer_ = std::make_unique<Observer>([this](const std::string& l) { Line(l); });
+        autopilot_ = std::make_unique<Autopilot>(*host_, options_.seed, options_.poorChoiceChance);
+        autopilot_->onDecision = [this](const std::string& l) { Line(l); };
+
+        RegisterBootScene(config);
+        content::MainLevelContent content = content::LoadMainLevelContent(options_.contentDir);
+        if (!content.ok()) {
+            result = Fail("the main level's content has errors: " + content.errors.front());
+        } else {
+            content::RegisterMainLevelScene(content, config.firstSceneName);
+            SceneManager::sceneLoaded().Subscribe([this](Scene scene, LoadSceneMode) { observer_->OnSceneLoaded(scene); });
+            SceneManager::LoadScene(kBootSceneIndex);
+            if (!RunUntil([&] { return SceneManager::GetActiveScene().name == config.firstSceneName; }, kBootLimit)) {
+                result = Fail("the boot did not reach " + config.firstSceneName + " within " +
+                              std::to_string(static_cast<int>(kBootLimit)) + " s");
+            }
+            for (int i = 0; result == 0 && i < options_.levels; ++i) {
+                result = PlayLevel(i);
+                if (result == 0 && !TakeOffer()) result = Fail("the end panel's offer did not lead on to a level");
+            }
+        }
+        summary_.coins = observer_->Coins();
+        if (auto* wallet = FindObjectOfType<Marrowind::CurrencyManager>()) summary_.coins = wallet->Coins;
+        summary_.levelReached = Observer::LevelNumber();
+        summary_.frames = Time::frameCount;
+        summary_.simulatedSeconds = Time::unscaledTime;
+        summary_.analyticsEvents = observer_->analyticsNames;
+        summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        host_->Quit();
+        autopilot_.reset();
+        host_.reset();
+    }
+    Phone::Reset();
+    Debug::SetSink(nullptr);
+
+    if (!options_.quiet && print_) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "Summary: %d level(s) played, %d completed, %d failed; coins %d; level reached %d; "
+                      "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged.",
+                      summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.coins, summary_.levelReached,
+                      summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged);
+        print_(text);
+    }
+    return result;
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, PlaySummary& summary, const std::function<void(const std::string&)>& print) {
+    Session session(options, summary, print);
+    return session.Run();
+}

@@ -1,0 +1,44 @@
+// The play command: the real game run headless under the simulated clock, level after level.
+//
+// It boots through the boot scene, loads the main level and, for each level, taps to play, lets
+// the autopilot steer, meets the end point, takes what the end panel offers and goes on. It
+// prints one line per event that matters and a summary. Progress stays in the data folder, so a
+// second run on the same folder goes on where the first stopped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PlayOptions {
+    int levels = 1;
+    std::uint64_t seed = 1;
+    double poorChoiceChance = 0.1;
+    std::string dataDir;               // empty: a temporary folder for this run
+    std::string contentDir;            // the game's content folder
+    std::vector<std::string> adFlags;  // "key=value", applied after the file
+    std::string adsFile;
+    bool quiet = false;
+    // Simulated seconds one level may take from its tap before the run counts as stuck.
+    float levelLimit = 600;
+};
+
+struct PlaySummary {
+    int levelsPlayed = 0;
+    int completed = 0;
+    int failed = 0;
+    int coins = 0;
+    int levelReached = 0;  // the stored level counter + 1 at the end
+    long frames = 0;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    int errorsLogged = 0;
+    std::vector<std::string> analyticsEvents;
+    std::vector<std::string> log;  // the play log's lines, as printed
+    std::string error;             // why the run did not end as asked; empty when it did
+};
+
+// Runs the play command. `print` receives each play-log line (never called when quiet, except
+// for errors); returns the process exit code: 0 when the run ended as asked.
+int RunPlay(const PlayOptions& options, PlaySummary& summary, const std::function<void(const std::string&)>& print);
