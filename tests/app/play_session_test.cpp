@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "args.hpp"
+#include "play_session.hpp"
+
+namespace {
+
+class PlaySessionTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("critter_play_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    PlayOptions Options(std::uint64_t seed) const {
+        PlayOptions o;
+        o.seed = seed;
+        o.dataDir = dir.string();
+        o.contentDir = CRITTER_CONTENT_DIR;
+        o.quiet = true;
+        return o;
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+}  // namespace
+
+TEST_F(PlaySessionTest, OneLevelWithAFixedSeedCompletesAndCountsOn) {
+    PlaySummary first;
+    std::vector<std::string> printed;
+    ASSERT_EQ(RunPlay(Options(3), first, [&](const std::string& l) { printed.push_back(l); }), 0) << first.error;
+    EXPECT_EQ(first.levelsPlayed, 1);
+    EXPECT_EQ(first.completed, 1);
+    EXPECT_EQ(first.failed, 0);
+    EXPECT_EQ(first.levelReached, 2);  // the counter moved on once
+    EXPECT_EQ(std::count(first.analyticsEvents.begin(), first.analyticsEvents.end(), "Level_Complete_0"), 1);
+    EXPECT_EQ(std::count_if(first.analyticsEvents.begin(), first.analyticsEvents.end(),
+                            [](const std::string& e) { return e.rfind("Level_", 0) == 0; }),
+              1);  // one end, one event
+    EXPECT_TRUE(Has(first.log, "tap to play (level 1)"));
+    EXPECT_TRUE(Has(first.log, "state Gameplay (level 1)"));
+    EXPECT_TRUE(Has(first.log, "passed: creature level"));
+    EXPECT_TRUE(Has(first.log, "end point reached"));
+    EXPECT_TRUE(Has(first.log, "panel CompletePanel shown"));
+    EXPECT_TRUE(Has(first.log, "claim: next level"));
+    EXPECT_GT(first.frames, 0);
+    for (const auto& l : printed) EXPECT_EQ(l.find("Summary:"), std::string::npos);  // quiet
+
+    // The same folder goes on where the first run stopped, and the same seed plays the same.
+    PlaySummary second;
+    ASSERT_EQ(RunPlay(Options(3), second, nullptr), 0) << second.error;
+    EXPECT_TRUE(Has(second.log, "tap to play (level 2)"));
+    const bool won = second.completed == 1;
+    EXPECT_EQ(second.levelReached, won ? 3 : 2);
+    EXPECT_EQ(std::count(second.analyticsEvents.begin(), second.analyticsEvents.end(),
+                         won ? "Level_Complete_1" : "Level_Fail_1"),
+              1);
+}
+
+TEST_F(PlaySessionTest, SameSeedSameRun) {
+    PlaySummary a, b;
+    ASSERT_EQ(RunPlay(Options(5), a, nullptr), 0) << a.error;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(RunPlay(Options(5), b, nullptr), 0) << b.error;
+    EXPECT_EQ(a.log, b.log);
+    EXPECT_EQ(a.frames, b.frames);
+}
+
+TEST_F(PlaySessionTest, MissingContentIsAClearError) {
+    PlayOptions o = Options(1);
+    o.contentDir = (dir / "nothing").string();
+    PlaySummary s;
+    std::vector<std::string> printed;
+    EXPECT_NE(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 0);
+    EXPECT_FALSE(s.error.empty());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().rfind("critter-run: ", 0), 0u) << printed.back();
+}
+
+TEST(PlayArgs, LevelsAndSeed) {
+    auto ok = ParseArgs({"play", "--levels", "3", "--seed", "42"});
+    ASSERT_FALSE(ok.error);
+    EXPECT_EQ(ok.args.levels, 3);
+    EXPECT_EQ(ok.args.seed, 42u);
+    EXPECT_EQ(ParseArgs({"play"}).args.levels, 1);
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"play", "--levels", "0"}, {"play", "--levels", "x"}, {"play", "--levels"}, {"play", "--seed", "-1"},
+             {"play", "--seed", "12ab"}}) {
+        EXPECT_TRUE(ParseArgs(bad).error) << bad.back();
+    }
+}
