@@ -3,6 +3,7 @@
 #include "game/core/services/sound_handler.hpp"
 #include "game/core/services/viberation_manager.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -122,7 +123,7 @@ void EndPointCollectable::DownGradeLevel() {
 void EndPointCollectable::Interact() {
     if (GameObject* v = _visual.alive()) v->SetActive(false);
     if (Collider* c = _collider.alive()) c->set_enabled(false);
-    // The coin wallet's collection of 5 joins here once the wallet exists in this build.
+    if (Marrowind::CurrencyManager* wallet = Marrowind::CurrencyManager::Instance()) wallet->CollectCoin(kInteractCoins, true);
 }
 
 // --- level-marked track piece -------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
 
 class EndPointCollectable : public SpiderBase, public IInteractable {
 public:
+    static constexpr int kInteractCoins = 5;
+
     platform::Ref<Marrowind::SpiderHandler> spiderHandler;
     bool canHit = false;
     int aiLevel = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "platform/prefs.hpp"
@@ -180,4 +181,31 @@ TEST_F(EndStretch, TrackVariantFollowsTheStoredPreference) {
     auto later = build();
     EXPECT_FALSE(later[0]->activeSelf());
     EXPECT_TRUE(later[1]->activeSelf());
+}
+
+TEST_F(EndStretch, NoCompletionOnceTheRunIsOver) {
+    Creature strong = EndCreature(9);
+    GameEnd* final = Final();
+    host.Step();
+    Fail();
+    strong.piece->OnTriggerEnter(collider);
+    final->OnTriggerEnter(collider);
+    EXPECT_EQ(levelCompletes, 0);
+    EXPECT_EQ(GameManagers::gameState, GameState::Fail);
+    EXPECT_EQ(Sounds("bossEat"), 0);
+}
+
+TEST_F(EndStretch, InteractHidesTheCreatureAndPaysFiveCoins) {
+    Creature c = EndCreature(2);
+    auto* visual = GameObject::Create("Visual", c.piece->transform());
+    c.piece->_visual = visual;
+    c.piece->_collider = c.piece->GetComponent<Collider>();
+    auto* wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
+    host.Step();
+    const int before = wallet->Coins;
+    c.piece->Interact();
+    EXPECT_FALSE(visual->activeSelf());
+    EXPECT_FALSE(c.piece->_collider->enabled());
+    EXPECT_EQ(wallet->Coins, before + 5);
+    EXPECT_EQ(wallet->CollectedCoins, 5);
 }
