@@ -1,6 +1,7 @@
 #include "game/gameplay/track/boosters.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/core/services/admob_manager.hpp"
@@ -224,7 +225,11 @@ Routine BombUIControll::Counter() {
             co_return;
         }
         remainingDuration = maxFillAmount * (1 - currentFillAmount);
-        if (Text* t = counter.alive()) t->text = std::to_string(static_cast<int>(remainingDuration));
+        if (Text* t = counter.alive()) {
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%d", static_cast<int>(remainingDuration));
+            t->text.assign(shown);
+        }
         Debug::Log("Count");
         co_await WaitForSeconds{0.5f};
     }
