@@ -122,7 +122,24 @@ void BuildServices() {
     sound->fail = Clip("Fail", 1.0f);
     sound->progression = Clip("Progression", 1.0f);
     GameObject::Create("ViberationManager")->AddComponent<ViberationManager>()->canVibrate = true;
-    GameObject::Create("InternetChecker")->AddComponent<InternetChecker>();
+}
+
+// The connectivity watchdog with its cover panel, on a canvas above everything else.
+void BuildWatchdog() {
+    GameObject* canvasGo = GameObject::Create("NoInternetCanvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>()->sortingOrder = 100;
+    GameObject* panel = Panel("NoInternetPanel", canvasGo->transform());
+    panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.8f);
+    Label("Message", panel->transform(), "No internet connection");
+    GameObject* retry = GameObject::Create("RetryButton", panel->transform());
+    retry->AddComponent<RectTransform>()->sizeDelta = {400, 140};
+    retry->AddComponent<Image>();
+    auto* button = retry->AddComponent<Button>();
+    panel->SetActive(false);
+    auto* checker = GameObject::Create("InternetChecker")->AddComponent<InternetChecker>();
+    checker->noInternetPanel = panel;
+    checker->retryButton = button;
 }
 
 }  // namespace
@@ -150,6 +167,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
 void RegisterMainLevelScene(const MainLevelContent& content, const std::string& name) {
     SceneManager::Register(name, kMainLevelSceneIndex, [content] {
         BuildServices();
+        BuildWatchdog();
 
         auto* factory = GameObject::Create("SpiderUpgradeManager")->AddComponent<SpiderUpgradeManager>();
         factory->profiles = content.player.creatureModels;
