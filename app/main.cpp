@@ -8,6 +8,7 @@
 
 #include "args.hpp"
 #include "content/scenes/boot_scene.hpp"
+#include "content/scenes/main_level_scene.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
@@ -57,7 +58,8 @@ int Play(const AppArgs& args) {
         options.dataDir = args.dataDir;
         Host host(options);
         RegisterBootScene(config);
-        RegisterPlaceholderGameplayScene(config.firstSceneName);
+        const content::MainLevelContent level = content::LoadMainLevelContent(CRITTER_CONTENT_DIR);
+        content::RegisterMainLevelScene(level, config.firstSceneName);
         SceneManager::sceneLoaded().Subscribe([quiet](Scene scene, LoadSceneMode) {
             if (quiet) return;
             std::printf("[%8.3f] -- scene %s (build index %d) is running\n", Time::unscaledTime, scene.name.c_str(),
