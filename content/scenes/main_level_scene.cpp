@@ -53,6 +53,7 @@ constexpr float kLaneHalfWidth = 1.5f;
 constexpr float kFailPanelDelay = 1.0f;
 constexpr float kRunShadowDistance = 40.0f;
 constexpr float kHubShadowDistance = 80.0f;
+constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
 
 // The movement strategies are shared assets: every scene's controller rebinds the same two.
 struct Strategies {
@@ -148,6 +149,12 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     MainLevelContent c;
     RegisterCreatureTemplates();
     RegisterCollectableTemplates();
+    Templates::Register(kCoinIconTemplate, [] {
+        GameObject* icon = GameObject::Create("CoinIcon");
+        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
+        icon->AddComponent<Image>()->sprite = "Coin";
+        return icon;
+    });
     c.player = LoadPlayerSheets(contentDir);
     if (!c.player.creatureModels) c.errors.push_back("creature_models.json could not be read");
     if (!c.player.badgePositions) c.errors.push_back("badge_positions.json could not be read");
@@ -253,14 +260,8 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         wallet->collectCoinText = runCoins;
         wallet->orignalColor = Color32(255, 255, 255, 255);
 
-        Templates::Register("UI/CoinIcon", [] {
-            GameObject* icon = GameObject::Create("CoinIcon");
-            icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
-            icon->AddComponent<Image>()->sprite = "Coin";
-            return icon;
-        });
         auto* icons = GameObject::Create("IconsAnimator")->AddComponent<IconsAnimator>();
-        icons->coinIcon = Templates::Find("UI/CoinIcon");
+        icons->coinIcon = Templates::Find(kCoinIconTemplate);
         icons->coinIconRef = coinImage->transform();
         GameObject* spawnAnchor = GameObject::Create("IconSpawn", canvasGo->transform());
         spawnAnchor->AddComponent<RectTransform>();
