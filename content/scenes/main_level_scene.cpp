@@ -59,6 +59,8 @@ constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
 struct Strategies {
     std::shared_ptr<Movement> steering = std::make_shared<Movement>();
     std::shared_ptr<FreePlay> walking = std::make_shared<FreePlay>();
+    // A drag across a sixth of the screen gives an axis of about 0.17: 40 makes that a brisk swerve.
+    Strategies() { steering->moveSpeed = 40; }
 };
 Strategies& SharedStrategies() {
     static Strategies s;
@@ -206,7 +208,9 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         GameObject* hud = Panel("HUD", canvasGo->transform());
         GameObject* coinImage = GameObject::Create("CoinImage", hud->transform());
         coinImage->AddComponent<RectTransform>()->sizeDelta = {80, 80};
-        coinImage->AddComponent<Image>()->sprite = "Coin";
+        auto* coinSprite = coinImage->AddComponent<Image>();
+        coinSprite->sprite = "Coin";
+        coinSprite->raycastTarget = false;
         Text* coinCounter = Label("CoinCounter", hud->transform(), kStartBalance);
 
         auto* ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
@@ -236,6 +240,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         bar->type = Image::Type::Filled;
         bar->fillMethod = Image::FillMethod::Horizontal;
         bar->set_fillAmount(0);
+        bar->raycastTarget = false;
         ui->progressionBar = bar;
         ui->barSprite = Pulse(barGo, "Rotate");
 

@@ -96,6 +96,21 @@ TEST_F(MainLevelScene, TapToPlayStartsTheRunAlongTheTrackAndACompletionMovesToTh
     EXPECT_GT(runner->percent(), 0.0);
     EXPECT_GT(runner->transform()->position().z, start.z + 1.0f);
 
+    // A drag to the right across the middle of the screen swerves the player right, within the lane.
+    Transform* player = refs()->spiderController->transform();
+    const float x0 = player->localPosition().x;
+    host.PointerDown({540, 900});
+    host.Step();
+    for (int i = 1; i <= 10; ++i) {
+        host.PointerMove({540.0f + 30.0f * static_cast<float>(i), 900});
+        host.Step();
+    }
+    host.RunSeconds(0.5f);
+    host.PointerUp({840, 900});
+    host.Step();
+    EXPECT_GT(player->localPosition().x, x0 + 0.1f);
+    EXPECT_LE(player->localPosition().x, 1.5f + 1e-4f);
+
     GameManagers::changeGameState(GameState::Complete);
     EXPECT_EQ(PlayerPrefs::GetInt("MainLevel"), 1);
     host.RunSeconds(2.0f);
