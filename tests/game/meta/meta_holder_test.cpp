@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "castle_fixture.hpp"
+#include "game/meta/castle_fixture.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
 #include "platform/tween.hpp"

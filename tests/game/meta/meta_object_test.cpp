@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "castle_fixture.hpp"
+#include "game/meta/castle_fixture.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
 
