@@ -68,6 +68,8 @@ bool MetaHolder::RecordFitsCastle(const MetaData& record) const {
 }
 
 void MetaHolder::Start() {
+    // A copy that gave way to the surviving screen is on its way out.
+    if (Instance.get() != this) return;
     if (auto* b = Alive(_backButton)) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener(this, [this] { CloseMetaHolder(); });

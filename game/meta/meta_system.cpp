@@ -176,6 +176,11 @@ void MetaSystem::SaveProgress() {
 }
 
 void MetaSystem::LoadProgress() {
+    // The load belongs to the record's first read; that read runs it.
+    if (!MetaData::current_) {
+        MetaData::Instance();
+        return;
+    }
     const std::string path = GetSavePath();
     std::error_code ec;
     if (fs::exists(path, ec)) {
