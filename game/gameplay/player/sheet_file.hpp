@@ -1,0 +1,35 @@
+// Reading the creature and speed data sheets from their JSON files.
+//
+// A sheet is checked as a whole when it is read: the result holds either the sheet or one error
+// line that names the file and the entry at fault ("file: speedSheet[2]: ..."). Nothing here
+// throws to the caller, so a broken file can never take the game down or leave a half-read
+// sheet behind for a later out-of-range read.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+template <class T>
+struct SheetResult {
+    std::shared_ptr<const T> sheet;  // null when the file was refused
+    std::string error;
+    explicit operator bool() const { return sheet != nullptr; }
+};
+
+namespace sheet_file {
+
+// The parsed document, or nullopt with `error` set ("<file>: cannot be read", "<file>: not
+// valid JSON ...").
+std::optional<nlohmann::json> Read(const std::string& path, std::string& error);
+
+// The non-empty array `key` of the top-level object, or null with `error` set.
+const nlohmann::json* RequireList(const nlohmann::json& doc, const std::string& source, const char* key,
+                                  std::string& error);
+
+// A finite number as float, or nullopt.
+std::optional<float> FiniteFloat(const nlohmann::json& value);
+
+}  // namespace sheet_file
