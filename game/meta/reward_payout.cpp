@@ -1,17 +1,14 @@
 #include "game/meta/reward_payout.hpp"
 
-#include <string>
 #include <utility>
 
-#include "platform/log.hpp"
+#include "game/gameplay/level/currency_manager.hpp"
 
 namespace Reward_Systems::Reward_Helpers {
 
 namespace {
 
-void DefaultSink(int amount) {
-    platform::Debug::LogError("No coin wallet to pay " + std::to_string(amount) + " reward coins into.");
-}
+void DefaultSink(int amount) { Marrowind::CurrencyManager::Instance()->CollectCoin(amount, true); }
 
 RewardPayout::Sink& CurrentSink() {
     static RewardPayout::Sink sink = DefaultSink;

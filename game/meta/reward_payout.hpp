@@ -1,9 +1,10 @@
 // Where the coins won on the home screen's reward panels go.
 //
-// The panels only ever call `Pay`; the coin wallet is the sink behind it. Keeping the wallet
-// behind one call lets the panels be built and tested without a gameplay scene, and lets the
-// wallet change without touching them. A payment with no sink is never dropped silently: it is
-// logged as an error with the amount.
+// The panels only ever call `Pay`. By default it credits the scene's coin wallet as run coins
+// (`CurrencyManager::CollectCoin` with the run's count raised too), finding or making the
+// wallet as any other payer does. Keeping the wallet behind this one call lets a counter
+// effect be put in front of it later without touching the panels, and lets tests catch the
+// payments.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@ public:
 
     // Credits `amount` coins (0 credits nothing).
     static void Pay(int amount);
-    // Replaces the sink and returns the previous one. An empty sink restores the default.
+    // Replaces the sink and returns the previous one. An empty sink restores the wallet.
     static Sink SetSink(Sink sink);
 };
 
