@@ -16,12 +16,12 @@ class Camera;
 namespace Marrowind {
 class SpiderHandler;
 class ProgressionSystem;
-}  // namespace Marrowind
 class LevelHandler;
 class UIHandler;
+class PlayerShifting;
+}  // namespace Marrowind
 class SpiderController;
 class CameraSateController;
-class PlayerShifting;
 class SpiderStoreHandler;
 class FiringSystem;
 class SceneHandler;
@@ -32,13 +32,13 @@ class ShieldBoost;
 class RefrenceManager : public Vostrel::BasicGameSet::SingletonLocal<RefrenceManager> {
 public:
     platform::Ref<platform::Camera> mainCam;
-    platform::Ref<LevelHandler> levelHandler;
-    platform::Ref<UIHandler> uiManager;
+    platform::Ref<Marrowind::LevelHandler> levelHandler;
+    platform::Ref<Marrowind::UIHandler> uiManager;
     platform::Ref<SpiderController> spiderController;
     platform::Ref<Marrowind::SpiderHandler> spiderHandler;
     platform::Ref<CameraSateController> cameraSateController;
     platform::Ref<Marrowind::ProgressionSystem> progressionSystem;
-    platform::Ref<PlayerShifting> playerShifting;
+    platform::Ref<Marrowind::PlayerShifting> playerShifting;
     platform::Ref<SpiderStoreHandler> spiderStoreHandler;
     platform::Ref<FiringSystem> firingSystem;
     platform::Ref<SceneHandler> sceneHandler;

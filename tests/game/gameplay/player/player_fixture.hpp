@@ -86,7 +86,7 @@ protected:
             rig = GameObject::Create("CameraRig")->AddComponent<Animator>(
                 AnimatorController::TriggerPerState("Rig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
 
-            auto* ui = GameObject::Create("UIHandler")->AddComponent<UIHandler>();
+            auto* ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
             bar = GameObject::Create("ProgressBar", ui->transform())->AddComponent<Image>();
             bar->set_fillAmount(0);
             ui->progressionBar = bar;
@@ -134,6 +134,11 @@ protected:
             refs->cameraSateController = cams;
         }
         host.Step();
+        // The panels' own end feedback (their vibration and routines) is not what these tests count.
+        Marrowind::UIHandler* panels = refs->uiManager.get();
+        GameManagers::onLevelComplete.Unsubscribe(panels, &Marrowind::UIHandler::OnLevelComplete);
+        GameManagers::onLevelFail.Unsubscribe(panels, &Marrowind::UIHandler::LevelFail);
+        GameManagers::onFreePlay.Unsubscribe(panels, &Marrowind::UIHandler::FreePlay);
     }
 
     void TearDown() override { platform::Templates::Clear(); }
@@ -150,7 +155,7 @@ protected:
         const auto& log = effects->playLog();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.clip == clip; }));
     }
-    UIHandler* ui() const { return refs->uiManager.get(); }
+    Marrowind::UIHandler* ui() const { return refs->uiManager.get(); }
     int Vibrations() const { return static_cast<int>(platform::Haptics::calls().size()); }
     std::string ModelName() const {
         platform::GameObject* m = creature->PlayerInsect();

@@ -1,0 +1,74 @@
+#include "content/levels/level_catalog.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/log.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LevelCatalog, TheShippedLevelsAllRead) {
+    platform::LogCapture log;
+    content::LevelCatalog catalog = content::ReadLevelCatalog(std::string(CRITTER_CONTENT_DIR) + "/levels");
+    EXPECT_TRUE(catalog.ok()) << (catalog.errors.empty() ? "" : catalog.errors.front());
+    EXPECT_GE(static_cast<int>(catalog.levels.size()), content::kMinimumLevelRows);
+    for (const auto& slot : catalog.levels) {
+        ASSERT_TRUE(slot.design) << slot.file;
+        EXPECT_TRUE(slot.design->endPoint) << slot.file;
+        EXPECT_FALSE(slot.design->creatures.empty()) << slot.file;
+    }
+    EXPECT_EQ(catalog.TemplatePath(3), catalog.resourceLocation + "3");
+}
+
+class LevelCatalogFiles : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("level_catalog_" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    void WriteLevels(int count) {
+        for (int i = 1; i <= count; ++i)
+            Write("l" + std::to_string(i) + ".json", R"({"track": {"points": [[0,0,0],[0,0,10]]}})");
+    }
+};
+
+TEST_F(LevelCatalogFiles, ABrokenLevelIsNamedAndTheOthersStillLoad) {
+    WriteLevels(5);
+    Write("l3.json", R"({"track": {"points": [[0,0,0],[0,0,10]]}, "creatures": [{"level": "big", "at": 0.5}]})");
+    Write("levels.json", R"({"resourceLocation": "T/L", "levels": ["l1.json","l2.json","l3.json","l4.json","l5.json","l6.json"]})");
+    platform::LogCapture log;
+    content::LevelCatalog catalog = content::ReadLevelCatalog(dir.string());
+    ASSERT_EQ(catalog.levels.size(), 6u);
+    EXPECT_FALSE(catalog.levels[2].design);
+    EXPECT_NE(catalog.levels[2].error.find("l3.json: creatures[0].level"), std::string::npos) << catalog.levels[2].error;
+    EXPECT_FALSE(catalog.levels[5].design);
+    EXPECT_NE(catalog.levels[5].error.find("l6.json: cannot be read"), std::string::npos);
+    EXPECT_TRUE(catalog.levels[0].design && catalog.levels[4].design);
+    EXPECT_EQ(catalog.errors.size(), 2u);
+    EXPECT_EQ(log.count(platform::LogLevel::Error), 2);
+}
+
+TEST_F(LevelCatalogFiles, ATableTooShortOrAMalformedListIsAnError) {
+    WriteLevels(3);
+    Write("levels.json", R"({"resourceLocation": "T/L", "levels": ["l1.json","l2.json","l3.json"]})");
+    platform::LogCapture log;
+    auto shortTable = content::ReadLevelCatalog(dir.string());
+    EXPECT_EQ(shortTable.levels.size(), 3u);
+    ASSERT_EQ(shortTable.errors.size(), 1u);
+    EXPECT_NE(shortTable.errors[0].find("levels.json: levels: 3 levels listed"), std::string::npos);
+
+    Write("levels.json", R"({"levels": []})");
+    auto noPrefix = content::ReadLevelCatalog(dir.string());
+    ASSERT_FALSE(noPrefix.ok());
+    EXPECT_NE(noPrefix.errors[0].find("levels.json: resourceLocation"), std::string::npos);
+
+    Write("levels.json", R"({"resourceLocation": "T/L", "levels": [)");
+    EXPECT_EQ(content::ReadLevelCatalog(dir.string()).errors.at(0), "levels.json: not valid JSON");
+}
+
+}  // namespace
