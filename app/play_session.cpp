@@ -333,9 +333,10 @@ int Session::Run() {
         return Fail(e.what());
     }
     Phone::Config phone;
+    // Settings that cannot be used are the caller's mistake, like a wrong option.
     if (!options_.adsFile.empty())
-        if (auto error = phone.ads.LoadFile(options_.adsFile)) return Fail(*error);
-    if (auto error = phone.ads.ApplyFlags(options_.adFlags)) return Fail(*error);
+        if (auto error = phone.ads.LoadFile(options_.adsFile)) return Fail(*error) + 1;
+    if (auto error = phone.ads.ApplyFlags(options_.adFlags)) return Fail(*error) + 1;
     Phone::Configure(phone);
 
     Debug::SetSink([this](LogLevel level, std::string_view text) {

@@ -40,5 +40,6 @@ struct PlaySummary {
 };
 
 // Runs the play command. `print` receives each play-log line (never called when quiet, except
-// for errors); returns the process exit code: 0 when the run ended as asked.
+// for errors); returns the process exit code: 0 when the run ended as asked, 2 for ad settings
+// that cannot be used, 1 for any other error.
 int RunPlay(const PlayOptions& options, PlaySummary& summary, const std::function<void(const std::string&)>& print);

@@ -54,11 +54,14 @@ constexpr float kLaneHalfWidth = 1.5f;
 constexpr float kFailPanelDelay = 1.0f;
 constexpr float kRunShadowDistance = 40.0f;
 constexpr float kHubShadowDistance = 80.0f;
+constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
 
 // The movement strategies are shared assets: every scene's controller rebinds the same two.
 struct Strategies {
     std::shared_ptr<Movement> steering = std::make_shared<Movement>();
     std::shared_ptr<FreePlay> walking = std::make_shared<FreePlay>();
+    // A drag across a sixth of the screen gives an axis of about 0.17: 40 makes that a brisk swerve.
+    Strategies() { steering->moveSpeed = 40; }
 };
 Strategies& SharedStrategies() {
     static Strategies s;
@@ -123,7 +126,24 @@ void BuildServices() {
     sound->fail = Clip("Fail", 1.0f);
     sound->progression = Clip("Progression", 1.0f);
     GameObject::Create("ViberationManager")->AddComponent<ViberationManager>()->canVibrate = true;
-    GameObject::Create("InternetChecker")->AddComponent<InternetChecker>();
+}
+
+// The connectivity watchdog with its cover panel, on a canvas above everything else.
+void BuildWatchdog() {
+    GameObject* canvasGo = GameObject::Create("NoInternetCanvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>()->sortingOrder = 100;
+    GameObject* panel = Panel("NoInternetPanel", canvasGo->transform());
+    panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.8f);
+    Label("Message", panel->transform(), "No internet connection");
+    GameObject* retry = GameObject::Create("RetryButton", panel->transform());
+    retry->AddComponent<RectTransform>()->sizeDelta = {400, 140};
+    retry->AddComponent<Image>();
+    auto* button = retry->AddComponent<Button>();
+    panel->SetActive(false);
+    auto* checker = GameObject::Create("InternetChecker")->AddComponent<InternetChecker>();
+    checker->noInternetPanel = panel;
+    checker->retryButton = button;
 }
 
 }  // namespace
@@ -132,6 +152,12 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     MainLevelContent c;
     RegisterCreatureTemplates();
     RegisterCollectableTemplates();
+    Templates::Register(kCoinIconTemplate, [] {
+        GameObject* icon = GameObject::Create("CoinIcon");
+        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
+        icon->AddComponent<Image>()->sprite = "Coin";
+        return icon;
+    });
     c.player = LoadPlayerSheets(contentDir);
     if (!c.player.creatureModels) c.errors.push_back("creature_models.json could not be read");
     if (!c.player.badgePositions) c.errors.push_back("badge_positions.json could not be read");
@@ -151,6 +177,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
 void RegisterMainLevelScene(const MainLevelContent& content, const std::string& name) {
     SceneManager::Register(name, kMainLevelSceneIndex, [content] {
         BuildServices();
+        BuildWatchdog();
 
         auto* factory = GameObject::Create("SpiderUpgradeManager")->AddComponent<SpiderUpgradeManager>();
         factory->profiles = content.player.creatureModels;
@@ -182,7 +209,9 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         GameObject* hud = Panel("HUD", canvasGo->transform());
         GameObject* coinImage = GameObject::Create("CoinImage", hud->transform());
         coinImage->AddComponent<RectTransform>()->sizeDelta = {80, 80};
-        coinImage->AddComponent<Image>()->sprite = "Coin";
+        auto* coinSprite = coinImage->AddComponent<Image>();
+        coinSprite->sprite = "Coin";
+        coinSprite->raycastTarget = false;
         Text* coinCounter = Label("CoinCounter", hud->transform(), kStartBalance);
 
         auto* ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
@@ -212,6 +241,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         bar->type = Image::Type::Filled;
         bar->fillMethod = Image::FillMethod::Horizontal;
         bar->set_fillAmount(0);
+        bar->raycastTarget = false;
         ui->progressionBar = bar;
         ui->barSprite = Pulse(barGo, "Rotate");
 
@@ -236,14 +266,8 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         wallet->collectCoinText = runCoins;
         wallet->orignalColor = Color32(255, 255, 255, 255);
 
-        Templates::Register("UI/CoinIcon", [] {
-            GameObject* icon = GameObject::Create("CoinIcon");
-            icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
-            icon->AddComponent<Image>()->sprite = "Coin";
-            return icon;
-        });
         auto* icons = GameObject::Create("IconsAnimator")->AddComponent<IconsAnimator>();
-        icons->coinIcon = Templates::Find("UI/CoinIcon");
+        icons->coinIcon = Templates::Find(kCoinIconTemplate);
         icons->coinIconRef = coinImage->transform();
         GameObject* spawnAnchor = GameObject::Create("IconSpawn", canvasGo->transform());
         spawnAnchor->AddComponent<RectTransform>();

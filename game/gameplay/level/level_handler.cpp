@@ -4,10 +4,10 @@
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/level_objects_placer.hpp"
 #include "game/gameplay/level/level_pick.hpp"
+#include "game/gameplay/level/refrence_manager.hpp"
+#include "game/gameplay/level/scene_handler.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
-#include "game/gameplay/level/scene_handler.hpp"
-#include "game/gameplay/level/refrence_manager.hpp"
 
 namespace Marrowind {
 
@@ -57,10 +57,6 @@ void LevelHandler::ActiveLevel() {
 }
 
 void LevelHandler::OnLevelComplete() { DataBase::SetLevel(DataBase::GetScene()); }
-
-}  // namespace Marrowind
-
-namespace Marrowind {
 
 void LevelHandler::SkipLevel() {
     DataBase::SetLevel(DataBase::GetScene());

@@ -29,7 +29,7 @@ struct LevelInfo {
     float fogEndValue = 300;
 };
 
-// Loads one row of a table into the scene; shared by both level loaders.
+// Loads row `levelNo` of a table into the scene: track root, template, spline, end point, look.
 void LoadLevelRow(std::vector<LevelInfo>& levels, int levelNo, const std::string& resourceLocation,
                   platform::Transform* endPoint, LevelInfo& currentLevel, platform::Ref<platform::GameObject>& loadlevel);
 

@@ -1,6 +1,7 @@
 #include "game/gameplay/level/level_no.hpp"
 
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/level_pick.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "platform/format.hpp"
@@ -21,7 +22,7 @@ void LevelNo::DispalyLevel() {
 
 void LevelNo::Show(int n) {
     platform::Debug::Log(std::to_string(n));
-    if (platform::Text* label = textLevelNo.alive()) label->text = levelname + " " + platform::FormatPadded(n + 1, 2);
+    if (platform::Text* label = textLevelNo.alive()) label->text = levelname + " " + platform::FormatPadded(ShownLevelNumber(n), 2);
 }
 
 }  // namespace Marrowind

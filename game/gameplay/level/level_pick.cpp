@@ -1,11 +1,16 @@
 #include "game/gameplay/level/level_pick.hpp"
 
+#include <limits>
 #include <string>
 
 #include "platform/log.hpp"
 #include "platform/random.hpp"
 
 namespace Marrowind {
+
+int ShownLevelNumber(int counter) {
+    return counter == std::numeric_limits<int>::max() ? counter : counter + 1;
+}
 
 int PickLevelIndex(int counter, int tableLength, std::string_view tableName) {
     if (tableLength <= 0) {

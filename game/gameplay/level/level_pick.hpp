@@ -13,6 +13,10 @@ namespace Marrowind {
 
 constexpr int kFirstRandomLevel = 3;
 
+// The level number shown for a 0-based counter: counter + 1, held at the largest int instead of
+// wrapping for a counter that a corrupt store left at the top of the range.
+int ShownLevelNumber(int counter);
+
 // The row to load, or -1 (with an error in the log naming `tableName`) when the table is empty.
 int PickLevelIndex(int counter, int tableLength, std::string_view tableName);
 

@@ -7,6 +7,7 @@
 #include "game/core/services/viberation_manager.hpp"
 #include "game/core/state/data_base.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/level_pick.hpp"
 #include "game/gameplay/level/player_shifting.hpp"
 #include "game/gameplay/level/progression_system.hpp"
 #include "platform/prefs.hpp"
@@ -45,7 +46,7 @@ void UIHandler::Home() {
         ads->HideAdmobRECBanner();
     }
     ActivePanel(false, false, true, false, false);
-    levelNo = DataBase::GetLevel(DataBase::GetScene()) + 1;
+    levelNo = ShownLevelNumber(DataBase::GetLevel(DataBase::GetScene()));
     const std::string caption = LevelCaption(levelNo);
     SetText(levelCounter, caption);
     SetText(gamePlayCounter, caption);

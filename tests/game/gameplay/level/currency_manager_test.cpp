@@ -222,6 +222,40 @@ TEST(CurrencyManager, TheCoinQueueIsBuiltOrItsMissingReferencesReported) {
     EXPECT_EQ(CurrencyManager::Instance(), missing.get());  // the first copy holds the slot
 }
 
+TEST(CurrencyManager, CreditsPulseTextAndImagePaymentsOnlyTheTextAndACompletionCallbackIsLeftAlone) {
+    Host host;
+    WalletScene scene;
+    scene.Register();
+    scene.Load(host);
+    auto pulse = [](const char* name) {
+        auto* a = GameObject::Create(name)->AddComponent<TweenAnimation>();
+        a->animationType = TweenAnimationType::PunchScale;
+        a->endValueV3 = {0.2f, 0.2f, 0.2f};
+        a->duration = 0.3f;
+        a->autoPlay = false;
+        return a;
+    };
+    TweenAnimation* text = pulse("TextPulse");
+    TweenAnimation* image = pulse("ImagePulse");
+    scene.wallet->coinTextAnim = text;
+    scene.wallet->coinAnim = image;
+    host.Step();
+    ASSERT_FALSE(text->tween().IsPlaying());
+
+    scene.wallet->DeductCoins(1);
+    EXPECT_TRUE(text->tween().IsPlaying());
+    EXPECT_FALSE(image->tween().IsPlaying());
+    scene.wallet->CollectCoin(1, true);
+    EXPECT_TRUE(image->tween().IsPlaying());
+    host.RunSeconds(0.5f);
+    ASSERT_FALSE(image->tween().IsPlaying());
+
+    image->onComplete.AddPersistentListener([] {});
+    scene.wallet->CollectCoin(1, true);
+    EXPECT_TRUE(text->tween().IsPlaying());
+    EXPECT_FALSE(image->tween().IsPlaying());
+}
+
 // The claim: the whole amount at once, then one icon request every 0.02 s, then 3 s later every
 // tween stops and the claim handler takes over.
 struct ClaimScene : WalletScene {

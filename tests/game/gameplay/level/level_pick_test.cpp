@@ -36,6 +36,12 @@ TEST(LevelPick, CountersThatDoNotFitAreClampedIntoTheTable) {
     EXPECT_EQ(log.count(platform::LogLevel::Error), 0);
 }
 
+TEST(LevelPick, TheShownNumberNeverWraps) {
+    EXPECT_EQ(Marrowind::ShownLevelNumber(0), 1);
+    EXPECT_EQ(Marrowind::ShownLevelNumber(9), 10);
+    EXPECT_EQ(Marrowind::ShownLevelNumber(2147483647), 2147483647);
+}
+
 TEST(LevelPick, AnEmptyTableIsAnErrorNamingTheTable) {
     platform::LogCapture log;
     EXPECT_EQ(PickLevelIndex(0, 0, "MainLevel"), -1);

@@ -8,6 +8,7 @@
 #include "game/core/services/tutorial_manager.hpp"
 #include "game/core/state/data_base.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
 #include "platform/host.hpp"
 #include "platform/prefs.hpp"
 #include "platform/scene.hpp"
@@ -243,6 +244,11 @@ TEST_F(UIHandlerAdsTest, BannersFollowThePanelsAndEachEndShowsAnInterstitial) {
     auto shown = service().ShownAds();
     ASSERT_EQ(shown.size(), shownBefore + 1);
     EXPECT_EQ(shown.back().format, ads::AdFormat::Interstitial);
+
+    // Walking into the hub brings the small banner back.
+    Marrowind::PlayerShifting::OnPlayerInFreePlay.Invoke();
+    EXPECT_TRUE(layer->bannerViewSmall()->IsVisible());
+    EXPECT_FALSE(layer->bannerViewRec()->IsVisible());
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+#include "game/meta/meta_system.hpp"
+
+#include <openssl/evp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "platform/application.hpp"
+#include "platform/log.hpp"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+constexpr const char* kFileName = "MetaCastle.json";
+constexpr int kIndent = 4;
+
+// Reads one integer member, if present. Wrong types and out-of-range values are errors.
+bool ReadInt(const Json& j, const char* key, std::int32_t& out, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_number_integer()) {
+        error = std::string("\"") + key + "\" is not an integer";
+        return false;
+    }
+    if (it->is_number_unsigned()) {
+        auto v = it->get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            error = std::string("\"") + key + "\" is out of range";
+            return false;
+        }
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+    auto v = it->get<std::int64_t>();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        error = std::string("\"") + key + "\" is out of range";
+        return false;
+    }
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Parses the file's text over `record`; members absent keep their values, unknown ones are
+// ignored. On failure `record` is untouched and `error` says why.
+bool ParseRecord(const std::string& text, MetaData& record, std::string& error) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    MetaData read;
+    read = record;
+    if (!ReadInt(j, "CurrentMetaObject", read.CurrentMetaObject, error)) return false;
+    if (!ReadInt(j, "CurrentFillObject", read.CurrentFillObject, error)) return false;
+    if (auto it = j.find("FillAmount"); it != j.end()) {
+        if (!it->is_number()) {
+            error = "\"FillAmount\" is not a number";
+            return false;
+        }
+        read.FillAmount = it->get<float>();
+    }
+    if (auto it = j.find("HashOfSaveData"); it != j.end()) {
+        if (it->is_string()) {
+            read.HashOfSaveData = it->get<std::string>();
+        } else if (it->is_null()) {
+            read.HashOfSaveData.clear();
+        } else {
+            error = "\"HashOfSaveData\" is not text";
+            return false;
+        }
+    }
+    record = read;
+    return true;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+}
+
+// Starts over: a new blank record, the old file gone. The caller writes the fresh file.
+void StartOver() {
+    MetaData::Instance()->Reset();
+    MetaSystem::DeleteProgress();
+}
+}  // namespace
+
+MetaData::MetaData(const MetaData& other)
+    : CurrentMetaObject(other.CurrentMetaObject), CurrentFillObject(other.CurrentFillObject), FillAmount(other.FillAmount) {}
+
+std::shared_ptr<MetaData> MetaData::Instance() {
+    if (!current_) {
+        // Current before the load, so that the load's own reads find it.
+        current_ = std::make_shared<MetaData>();
+        MetaSystem::LoadProgress();
+    }
+    return current_;
+}
+
+MetaData MetaData::CreateSaveObject() const { return MetaData(*this); }
+
+void MetaData::Reset() const { current_ = std::make_shared<MetaData>(); }
+
+void MetaData::ForgetInstance() { current_.reset(); }
+
+std::string MetaSystem::GetSavePath() { return (fs::path(platform::Application::persistentDataPath()) / kFileName).string(); }
+
+std::string MetaSystem::ToJSON(const MetaData& record) {
+    Json j;
+    j["CurrentMetaObject"] = record.CurrentMetaObject;
+    j["CurrentFillObject"] = record.CurrentFillObject;
+    // The float's exact double value: it reads back as the same float, so it writes alike again.
+    j["FillAmount"] = static_cast<double>(record.FillAmount);
+    j["HashOfSaveData"] = record.HashOfSaveData;
+    return j.dump(kIndent);
+}
+
+std::string MetaSystem::SaveObjectAsJSON() { return ToJSON(MetaData::Instance()->CreateSaveObject()); }
+
+std::string MetaSystem::HashGenerator(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        platform::Debug::LogError("MetaSystem: SHA-256 failed");
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0x0f];
+    }
+    return hex;
+}
+
+void MetaSystem::SaveProgress() {
+    std::shared_ptr<MetaData> record = MetaData::Instance();
+    record->HashOfSaveData = HashGenerator(SaveObjectAsJSON());
+    const std::string text = ToJSON(*record);
+    const std::string path = GetSavePath();
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            platform::Debug::LogError("MetaSystem: could not write " + temp + "; the saved progress is unchanged");
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        platform::Debug::LogError("MetaSystem: could not replace " + path + ": " + ec.message());
+    }
+}
+
+void MetaSystem::LoadProgress() {
+    // The load belongs to the record's first read; that read runs it.
+    if (!MetaData::current_) {
+        MetaData::Instance();
+        return;
+    }
+    const std::string path = GetSavePath();
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        std::shared_ptr<MetaData> record = MetaData::Instance();
+        std::string error;
+        std::optional<std::string> text = ReadWhole(path);
+        if (!text) error = "the file cannot be read";
+        if (text && ParseRecord(*text, *record, error)) {
+            if (platform::Application::isEditor) return;
+            const std::string computed = HashGenerator(SaveObjectAsJSON());
+            if (computed == record->HashOfSaveData) return;
+            platform::Debug::Log("Tampering of Meta Castle Data occured! Hash calculated '" + computed +
+                                 "' does not match Hash in SaveFile '" + record->HashOfSaveData + "'!");
+        } else {
+            platform::Debug::LogError("MetaSystem: " + path + " is unusable (" + error +
+                                      "); the meta castle starts over");
+        }
+        StartOver();
+    }
+    SaveProgress();
+}
+
+void MetaSystem::DeleteProgress() {
+    const std::string path = GetSavePath();
+    std::error_code ec;
+    if (fs::exists(path, ec)) fs::remove(path, ec);
+}
