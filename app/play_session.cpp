@@ -195,6 +195,25 @@ private:
     std::size_t ads_ = 0;
 };
 
+// An error the engine logged for a callback that threw ("Update: ...", "routine 'Booster': ..."):
+// a fault in the game's code, unlike the errors services report about their own outcomes.
+bool IsCallbackFault(std::string_view text) {
+    static const char* const kWhere[] = {"Awake", "Start", "Update", "FixedUpdate", "LateUpdate", "OnEnable",
+                                         "OnDisable", "OnDestroy", "OnApplicationPause", "OnApplicationQuit",
+                                         "OnTrigger", "OnCollision", "event handler", "frame hook", "pointer event",
+                                         "routine", "Invoke", "scene build", "trigger callback", "tween"};
+    for (const char* where : kWhere) {
+        const std::string_view w(where);
+        if (text.substr(0, w.size()) != w) continue;
+        const std::string_view rest = text.substr(w.size());
+        const std::size_t colon = rest.find(": ");
+        // "Update: ...", "OnTriggerEnter: ...", "routine 'Name': ...", "tween update: ..."
+        if (colon != std::string_view::npos && rest.substr(0, colon).find(' ') == std::string_view::npos) return true;
+        if (!rest.empty() && (rest[0] == ' ') && colon != std::string_view::npos && colon < 40) return true;
+    }
+    return false;
+}
+
 // The centre of a UI element on the screen.
 Vector2 ScreenCentre(GameObject* go) {
     auto* rect = go->GetComponent<RectTransform>();
@@ -250,6 +269,7 @@ private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<Observer> observer_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::string firstFault_;
 };
 
 int Session::PlayLevel(int index) {
@@ -340,7 +360,12 @@ int Session::Run() {
     Phone::Configure(phone);
 
     Debug::SetSink([this](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error) ++summary_.errorsLogged;
+        if (level == LogLevel::Error) {
+            ++summary_.errorsLogged;
+            if (IsCallbackFault(text)) {
+                if (summary_.faults++ == 0) firstFault_ = std::string(text);
+            }
+        }
         if (text == "Count") return;  // the boost button's twice-a-second tick
         if (options_.quiet && level != LogLevel::Error) return;
         const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
@@ -389,6 +414,9 @@ int Session::Run() {
     }
     Phone::Reset();
     Debug::SetSink(nullptr);
+    if (result == 0 && summary_.faults > 0)
+        result = Fail("the game hit " + std::to_string(summary_.faults) + " fault(s) in its callbacks; the first: " +
+                      firstFault_);
 
     if (!options_.quiet && print_) {
         char text[512];

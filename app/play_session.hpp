@@ -34,6 +34,7 @@ struct PlaySummary {
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     int errorsLogged = 0;
+    int faults = 0;  // errors logged for game callbacks that threw
     std::vector<std::string> analyticsEvents;
     std::vector<std::string> log;  // the play log's lines, as printed
     std::string error;             // why the run did not end as asked; empty when it did
