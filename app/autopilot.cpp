@@ -8,11 +8,13 @@
 #include "game/gameplay/player/input_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/gate.hpp"
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
+#include "platform/ui.hpp"
 
 using namespace platform;
 using Marrowind::Gate;
@@ -32,12 +34,33 @@ int Autopilot::Outcome(const Gate& gate, int n) {
 
 void Autopilot::Reset() {
     pressed_ = false;
+    boostTap_ = false;
     choices_.clear();
 }
 
 void Autopilot::Release() {
-    if (pressed_) host_.PointerUp(pointer_);
+    if (pressed_ || boostTap_) host_.PointerUp(pointer_);
     pressed_ = false;
+    boostTap_ = false;
+}
+
+bool Autopilot::TapBoostWhenReady() {
+    if (boostTap_) {
+        host_.PointerUp(pointer_);
+        boostTap_ = false;
+        return true;
+    }
+    BombUIControll* button = BombUIControll::Instance.alive();
+    if (pressed_ || !button || !button->gameObject()->activeInHierarchy() || !SuperBooster::instance.alive()) return false;
+    Image* ring = button->bombFiller.alive();
+    auto* rect = button->GetComponent<RectTransform>();
+    if (!ring || ring->fillAmount() < 1 || !rect) return false;
+    const auto corners = rect->GetWorldCorners();
+    pointer_ = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (onDecision) onDecision("autopilot: tapping the super boost");
+    host_.PointerDown(pointer_);
+    boostTap_ = true;
+    return true;
 }
 
 Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral) {
@@ -86,6 +109,14 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral) {
     Gate* target = known->gate.alive();
     if (!target) return {};
     lateral = runner->InverseTransformPoint(target->transform()->position()).x;
+    // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
+    float nearestOther = 1e9f;
+    for (Gate* g : row) {
+        if (g == target) continue;
+        const float x = runner->InverseTransformPoint(g->transform()->position()).x;
+        if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
+    }
+    if (nearestOther < 1e8f) lateral += nearestOther < lateral ? kClearance : -kClearance;
     return known->gate;
 }
 
@@ -99,6 +130,7 @@ void Autopilot::Steer() {
     Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr;
     InputManager* input = FindObjectOfType<InputManager>();
     if (!controller || !creature || !input) return;
+    if (TapBoostWhenReady()) return;
 
     float target = 0;
     PickGate(creature->currentLevelCount, target);

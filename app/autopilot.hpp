@@ -2,8 +2,8 @@
 // pointer over the swerve input, towards the gate of the next row that helps the creature most
 // (now and then, by a seeded chance, towards another gate of the row instead).
 //
-// It reads the scene as a player sees it: where the gates stand, what their labels say and the
-// creature's level. Drags keep to a hand's speed and to the screen; at an edge the finger is
+// It reads the scene as a player sees it: where the gates stand, what their labels say, the
+// creature's level and the super boost's button, which it taps once its ring is full. Drags keep to a hand's speed and to the screen; at an edge the finger is
 // lifted and put down again with room to go on. Deterministic for a given seed.
 #pragma once
 
@@ -26,6 +26,7 @@ public:
     static constexpr float kMaxPointerStep = 80.0f;  // pixels per frame, a quick swipe
     static constexpr float kSteerGain = 1.5f;        // axis per metre of lateral error
     static constexpr float kLaneLimit = 1.45f;       // metres each side the autopilot aims within
+    static constexpr float kClearance = 0.6f;        // metres off a gate's centre, away from its neighbour
     static constexpr float kPressHeight = 0.25f;     // share of the screen height, below the HUD bar
 
     Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
@@ -49,11 +50,14 @@ private:
         platform::Ref<Marrowind::Gate> gate;
     };
     platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral);
+    // Taps the super boost's button once its ring is full; true while the tap is under way.
+    bool TapBoostWhenReady();
 
     platform::Host& host_;
     std::mt19937_64 random_;
     double poorChance_;
     bool pressed_ = false;
+    bool boostTap_ = false;
     platform::Vector2 pointer_;
     std::vector<Choice> choices_;
 };

@@ -81,9 +81,8 @@ public:
             EndPointDetaction::OnEndPointReached.Subscribe(detection, [this] {
                 line_("end point reached at creature level " + std::to_string(CreatureLevel()));
             });
-        SuperBooster::onSupperBoostEnter.Subscribe(FindObjectOfType<GameManagers>(), [this](float rivals) {
-            line_("super boost (rivals +" + FormatFloat(rivals) + ")");
-        });
+        superButton_ = FindObjectOfType<BombUIControll>(true);
+        superShown_ = false;
         line_("scene " + scene.name + " loaded (level " + std::to_string(level_) + ")");
     }
 
@@ -110,6 +109,14 @@ public:
                 magnet_ = c->ismagnet;
                 line_(magnet_ ? "magnet on" : "magnet off");
             }
+        }
+        // The super boost's button hides itself when the boost starts.
+        if (BombUIControll* button = superButton_.get()) {
+            const bool shown = button->gameObject()->activeSelf();
+            if (superShown_ && !shown)
+                if (SuperBooster* boost = SuperBooster::instance.get())
+                    line_("super boost: +" + FormatFloat(boost->boosterSpeed) + " for " + FormatFloat(boost->boosterTime) + " s");
+            superShown_ = shown;
         }
         for (auto& e : endCreatures_) {
             EndPointCollectable* c = e.creature.get();
@@ -188,6 +195,8 @@ private:
     std::vector<PanelSeen> panels_;
     bool shield_ = false;
     bool magnet_ = false;
+    Ref<BombUIControll> superButton_;
+    bool superShown_ = false;
     int state_ = -1;
     int coins_ = -1;
     int level_ = 0;  // the level this scene plays; the counter moves on at its completion

@@ -4,6 +4,7 @@
 
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
+#include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/boosters.hpp"
@@ -14,6 +15,7 @@
 #include "platform/resources.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
+#include "platform/ui_events.hpp"
 
 namespace content {
 
@@ -58,6 +60,7 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
         auto* follower = moving->AddComponent<SplineFollower>();
         follower->SetSpline(spline);
         follower->wrapMode = SplineFollower::Wrap::Loop;
+        follower->applyRotation = false;  // the row slides across the track, facing the runner
         follower->followSpeed = 0;
         auto* gf = holder->AddComponent<GateFollwer>();
         gf->gates = moving;
@@ -120,6 +123,7 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         super->boosterTime = t.superBooster->time;
         if (auto* refs = FindObjectOfType<RefrenceManager>()) super->spiderHandler = refs->spiderHandler;
         go->AddComponent<AllBosster>()->allBosster = pads;
+        if (BombUIControll* button = FindObjectOfType<BombUIControll>(true)) button->gameObject()->SetActive(true);
     }
 
     if (!t.endCreatureLevels.empty()) {
@@ -174,10 +178,34 @@ TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHand
     shield->boosterSpeed = kShieldBoostSpeed;
     parts.shield = shield;
 
-    GameObject* widget = GameObject::Create("BombButton");
+    // The super boost's button on the run's panel: a ring that fills while the boost gets ready
+    // and a count of the seconds left. Shown only in levels that carry a super boost.
+    auto* ui = FindObjectOfType<Marrowind::UIHandler>(true);
+    GameObject* panel = ui ? ui->gamplayPanel.get() : nullptr;
+    GameObject* widget = GameObject::Create("SuperBoostButton", panel ? panel->transform() : nullptr);
+    auto* rect = widget->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.85f, 0.12f};
+    rect->sizeDelta = {180, 180};
+    widget->AddComponent<Image>()->sprite = "BoostButton";
+    widget->AddComponent<Button>()->onClick.AddListener(widget, [] {
+        if (SuperBooster* boost = SuperBooster::instance.alive()) boost->ApplyBooster();
+    });
     auto* bomb = widget->AddComponent<BombUIControll>();
-    bomb->bombFiller = GameObject::Create("Ring", widget->transform())->AddComponent<Image>();
-    bomb->counter = GameObject::Create("Counter", widget->transform())->AddComponent<Text>();
+    bomb->delayDur = kSuperBoostReadySeconds;
+    GameObject* ringGo = GameObject::Create("Ring", widget->transform());
+    ringGo->AddComponent<RectTransform>()->sizeDelta = {180, 180};
+    auto* ring = ringGo->AddComponent<Image>();
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    ring->raycastTarget = false;
+    bomb->bombFiller = ring;
+    GameObject* counterGo = GameObject::Create("Counter", widget->transform());
+    counterGo->AddComponent<RectTransform>()->sizeDelta = {120, 80};
+    auto* counter = counterGo->AddComponent<Text>();
+    counter->raycastTarget = false;
+    bomb->counter = counter;
+    widget->SetActive(false);
+    parts.superBoostButton = bomb;
     return parts;
 }
 

@@ -4,10 +4,11 @@
 // end-point row into objects under the template root ("TrackObjects"), placed along the track in
 // the template's own space. `BuildTrackSceneParts` fills the scene's end-point object (the end
 // detection and the end track's visuals) and adds the scene-wide boost parts: the shield and the
-// countdown-fill widget that the super boost hides.
+// super boost's button, a countdown-fill widget that the boost hides when it starts.
 #pragma once
 
 #include "game/gameplay/level/level_file.hpp"
+#include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/scene_object.hpp"
@@ -18,12 +19,14 @@ namespace content {
 inline constexpr float kGateWidth = 2.6f;
 inline constexpr float kEndPointSpeed = 6.0f;
 inline constexpr float kShieldBoostSpeed = 4.0f;
+inline constexpr float kSuperBoostReadySeconds = 6.0f;
 
 void BuildTrackObjects(const Marrowind::LevelDesign& design, platform::Transform* root);
 
 struct TrackSceneParts {
     ShieldBoost* shield = nullptr;
     EndPointUpdater* endPoint = nullptr;
+    BombUIControll* superBoostButton = nullptr;  // on the run's panel, hidden until a level has a super boost
 };
 TrackSceneParts BuildTrackSceneParts(platform::GameObject* endPoint, Marrowind::SpiderHandler* player);
 
