@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/templates/track_objects.hpp"
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/core/state/game_managers.hpp"
 #include "platform/host.hpp"
 
 using namespace platform;
@@ -60,4 +63,37 @@ TEST(TrackObjects, BuildsEveryObjectOfTheDesignAlongTheTrack) {
     EXPECT_NEAR(final->transform()->position().z, 78, 1e-3);
     EXPECT_TRUE(parts.endPoint->TrackVisual[0]->activeSelf());  // no boss fight met yet
     EXPECT_NE(endPoint->GetComponentInChildren<EndPointDetaction>(), nullptr);
+}
+
+TEST(TrackObjects, MovingRowSlidesAcrossWithoutTurning) {
+    Host host;
+    GameObject::Create("GameManagers")->AddComponent<GameManagers>();
+    json doc = {
+        {"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}},
+        {"gateRows", {{{"at", 0.4}, {"gates", {{{"kind", "+"}, {"count", 2}, {"x", -1.5}}, {{"kind", "-"}, {"count", 1}, {"x", 1.5}}}},
+                       {"moving", {{"speed", 2}, {"sweep", 1}}}}}},
+    };
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    GameObject* root = GameObject::Create("Level");
+    content::BuildTrackObjects(*r.design, root->transform());
+    host.Step();
+    auto gates = root->GetComponentsInChildren<Marrowind::Gate>(true);
+    ASSERT_EQ(gates.size(), 2u);
+    GameManagers::changeGameState.Invoke(GameState::Gameplay);
+    float minX = 1e9f, maxX = -1e9f;
+    for (int i = 0; i < 120; ++i) {
+        host.Step();
+        const Vector3 left = gates[0]->transform()->position();
+        const Vector3 right = gates[1]->transform()->position();
+        ASSERT_NEAR(left.z, 40, 1e-3);  // across the track, never along it
+        ASSERT_NEAR(right.z, 40, 1e-3);
+        ASSERT_NEAR(right.x - left.x, 3, 1e-3);
+        minX = std::min(minX, left.x);
+        maxX = std::max(maxX, left.x);
+    }
+    EXPECT_NEAR(minX, -2.5f, 0.1f);
+    EXPECT_NEAR(maxX, -0.5f, 0.1f);
+    GameManagers::changeGameState.Clear();
+    GameManagers::onGameplay.Clear();
 }
