@@ -123,8 +123,10 @@ public:
             if (e.seen || !c || !c->canHit) continue;
             e.seen = true;
             const int level = static_cast<int>(c->Level()) + 1;
-            line_(CreatureLevel() >= level ? "end creature " + LevelNumberText(level) + " eaten"
-                                           : "stopped by end creature " + LevelNumberText(level));
+            char badge[16];
+            std::snprintf(badge, sizeof badge, "%02d", level);  // as its badge shows it
+            line_(CreatureLevel() >= level ? "end creature " + std::string(badge) + " eaten"
+                                           : "stopped by end creature " + std::string(badge));
         }
         const int state = static_cast<int>(GameManagers::gameState);
         if (state != state_) {

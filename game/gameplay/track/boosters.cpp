@@ -218,18 +218,20 @@ void BombUIControll::DownProgression() {
     fill_ = DOFillAmount(ring, 0, delayDur).SetEase(Ease::Linear).OnComplete([this] { FillDone(0); });
 }
 
+void BombUIControll::SetCounter(int seconds) {
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%d", seconds);
+    if (Text* t = counter.alive()) t->text.assign(shown);
+}
+
 Routine BombUIControll::Counter() {
     for (;;) {
         if (remainingDuration <= 0) {
-            if (Text* t = counter.alive()) t->text = "0";
+            SetCounter(0);
             co_return;
         }
         remainingDuration = maxFillAmount * (1 - currentFillAmount);
-        if (Text* t = counter.alive()) {
-            char shown[16];
-            std::snprintf(shown, sizeof shown, "%d", static_cast<int>(remainingDuration));
-            t->text.assign(shown);
-        }
+        SetCounter(static_cast<int>(remainingDuration));
         Debug::Log("Count");
         co_await WaitForSeconds{0.5f};
     }

@@ -133,6 +133,7 @@ public:
 
 private:
     platform::Routine Counter();
+    void SetCounter(int seconds);
     void FillDone(float value);
     platform::Tween fill_;
 };

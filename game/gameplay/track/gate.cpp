@@ -1,5 +1,7 @@
 #include "game/gameplay/track/gate.hpp"
 
+#include <cstdio>
+
 #include "game/core/framework/damageable.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -23,7 +25,9 @@ const char* GatePrefix(GateTypes type) {
 void Gate::SetText() {
     const char* prefix = GatePrefix(gateType);
     if (!*prefix) return;
-    if (Text3D* label = gateMultiplierText.alive()) label->text = prefix + std::to_string(_Count);
+    char text[24];
+    std::snprintf(text, sizeof text, "%s%d", prefix, _Count);
+    if (Text3D* label = gateMultiplierText.alive()) label->text.assign(text);
 }
 
 void Gate::OnTriggerEnter(Collider* other) {
