@@ -98,10 +98,6 @@ GameObject* BuildCreatureStore() {
     current->raycastTarget = false;
     store->selectedCharacter = current;
 
-    GameObject* openButton = Box("GalleryButton", root->transform(), 0, -300, 240, 90);
-    openButton->AddComponent<Image>()->sprite = "button";
-    store->spiderGalaryButton = openButton->AddComponent<Button>();
-
     // Child 0 dims the screen, child 1 is the sliding frame with the two slide tweens.
     GameObject* gallery = GameObject::Create("Gallery", root->transform());
     auto* galleryRect = gallery->AddComponent<RectTransform>();
@@ -129,6 +125,11 @@ GameObject* BuildCreatureStore() {
     store->scrollRect = scroll;
     store->main_galary = gallery;
     gallery->SetActive(false);
+
+    // Made last so it is drawn over the cards that scroll past it.
+    GameObject* openButton = Box("GalleryButton", root->transform(), 0, -750, 240, 90);
+    openButton->AddComponent<Image>()->sprite = "button";
+    store->spiderGalaryButton = openButton->AddComponent<Button>();
     return root;
 }
 
