@@ -43,8 +43,18 @@ int SpiderStoreHandler::GetIndex() const {
 
 int SpiderStoreHandler::ClampToCards(int index) const { return std::clamp(index, 0, std::max(cardCount() - 1, 0)); }
 
+bool SpiderStoreHandler::HasPicture(int index) const {
+    return spiderData && index >= 0 && index < static_cast<int>(spiderData->spiderData.size());
+}
+
+// A card past the end of an incomplete sheet keeps whatever picture the scene gave it.
 std::string SpiderStoreHandler::PictureOf(int index) const {
-    if (!spiderData || index < 0 || index >= static_cast<int>(spiderData->spiderData.size())) return {};
+    if (!HasPicture(index)) {
+        const bool onCard = index >= 0 && index < cardCount();
+        const SpiderPanel* card = onCard ? characterItems[static_cast<std::size_t>(index)].get() : nullptr;
+        const Image* image = card ? card->spiderImage.get() : nullptr;
+        return image ? image->sprite : std::string{};
+    }
     return spiderData->spiderData[static_cast<std::size_t>(index)].spiderSprite;
 }
 
@@ -84,7 +94,7 @@ void SpiderStoreHandler::SetUp() {
 void SpiderStoreHandler::SetMissingPictures() {
     for (int k = 0; k < cardCount(); ++k) {
         SpiderPanel* card = characterItems[static_cast<std::size_t>(k)].get();
-        if (card && !card->IsDataSaved()) card->SetPicture(PictureOf(k));
+        if (card && !card->IsDataSaved() && HasPicture(k)) card->SetPicture(PictureOf(k));
     }
 }
 
@@ -102,7 +112,7 @@ void SpiderStoreHandler::CuurentPlayingSpider(int index) {
         return;
     }
     card->SetAsunlock();
-    card->SetPicture(PictureOf(i));
+    if (HasPicture(i)) card->SetPicture(PictureOf(i));
     card->ShowSelected(true);
     if (Image* picture = selectedCharacter.get()) picture->sprite = PictureOf(i);
     currentGalaryItem = card;

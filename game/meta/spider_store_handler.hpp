@@ -64,6 +64,7 @@ public:
 private:
     void SetUp();
     void SetMissingPictures();
+    bool HasPicture(int index) const;
     std::string PictureOf(int index) const;
     int cardCount() const { return static_cast<int>(characterItems.size()); }
     int ClampToCards(int index) const;

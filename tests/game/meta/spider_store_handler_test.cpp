@@ -311,11 +311,18 @@ TEST_F(StoreScene, AFlagKeptFromAnEarlierSessionUnlocksTheCardsLook) {
 
 TEST_F(StoreScene, ASheetOfTheWrongLengthIsOneErrorAndTheSetUpGoesOn) {
     Build(6, 3, true, 4);
+    cards[5]->spiderImage->sprite = "own5";
     RunSetUp();
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains(LogLevel::Error, "creature data is incomplete"));
     EXPECT_EQ(Current(), cards[2]);
     EXPECT_EQ(cards[3]->spiderImage->sprite, "pic3");
+
+    // A card past the sheet's end keeps the picture it was given.
+    PlayerPrefs::SetInt("Card5", 1);
+    store->UpGradeSpider(5);
+    EXPECT_EQ(cards[5]->spiderImage->sprite, "own5");
+    EXPECT_EQ(selected->sprite, "own5");
 }
 
 TEST_F(StoreScene, TheGalleryButtonTogglesThePanelWithItsTweens) {
