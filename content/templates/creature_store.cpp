@@ -55,7 +55,8 @@ TweenAnimation* Slide(GameObject* go, const char* id, float toY) {
 
 SpiderPanel* MakeCard(int k, Transform* content) {
     const float top = kCardHeight * static_cast<float>(kCreatureStoreCards) / 2 - kCardHeight / 2;
-    GameObject* go = Box("Creature " + TwoDigits(k + 1), content, 0, top - kCardHeight * static_cast<float>(k), 200, 200);
+    const float y = top - kCardHeight * static_cast<float>(k);
+    GameObject* go = Box("Creature " + TwoDigits(k + 1), content, 0, y, 200, 200);
     auto* picture = go->AddComponent<Image>();
     auto* button = go->AddComponent<Button>();
     button->interactable = false;  // until the card unlocks

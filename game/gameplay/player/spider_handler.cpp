@@ -14,7 +14,9 @@ using namespace platform;
 
 namespace Marrowind {
 
-void SpiderHandler::Awake() { SpiderStoreHandler::onSpiderChange.Subscribe(this, &SpiderHandler::ChangeCharcterThroughStore); }
+void SpiderHandler::Awake() {
+    SpiderStoreHandler::onSpiderChange.Subscribe(this, &SpiderHandler::ChangeCharcterThroughStore);
+}
 
 void SpiderHandler::Start() { GameManagers::onGameplay.Subscribe(this, &SpiderHandler::OnGameStrat); }
 

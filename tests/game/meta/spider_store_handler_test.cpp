@@ -147,7 +147,8 @@ TEST_F(StoreScene, SetUpUnlocksTheReachedLevelsAndScrollsToTheCount) {
     EXPECT_TRUE(store->characterContent->gameObject()->activeSelf());
     EXPECT_EQ(store->scrollRect->content.get(), store->characterContent.get());
     EXPECT_EQ(PlayerPrefs::GetInt("GameStart"), 1);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(cards[static_cast<std::size_t>(k)]->spiderImage->sprite, "pic" + std::to_string(k));
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(cards[static_cast<std::size_t>(k)]->spiderImage->sprite, "pic" + std::to_string(k));
     EXPECT_TRUE(log.contains("Value:5"));
     EXPECT_TRUE(creaturePicks.empty()) << "the set-up picks nothing";
 
