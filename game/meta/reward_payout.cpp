@@ -3,12 +3,21 @@
 #include <utility>
 
 #include "game/gameplay/level/currency_manager.hpp"
+#include "game/meta/coins_manager.hpp"
 
 namespace Reward_Systems::Reward_Helpers {
 
 namespace {
 
-void DefaultSink(int amount) { Marrowind::CurrencyManager::Instance()->CollectCoin(amount, true); }
+// Through the panel's coin counter when the scene has one; straight into the wallet otherwise,
+// so a scene without a counter still pays.
+void DefaultSink(int amount) {
+    if (Treasury_Systems::CoinsManager* counter = Treasury_Systems::CoinsManager::Instance()) {
+        counter->AddCoins(amount);
+        return;
+    }
+    Marrowind::CurrencyManager::Instance()->CollectCoin(amount, true);
+}
 
 RewardPayout::Sink& CurrentSink() {
     static RewardPayout::Sink sink = DefaultSink;

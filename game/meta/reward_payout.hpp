@@ -1,10 +1,10 @@
 // Where the coins won on the home screen's reward panels go.
 //
-// The panels only ever call `Pay`. By default it credits the scene's coin wallet as run coins
-// (`CurrencyManager::CollectCoin` with the run's count raised too), finding or making the
-// wallet as any other payer does. Keeping the wallet behind this one call lets a counter
-// effect be put in front of it later without touching the panels, and lets tests catch the
-// payments.
+// The panels only ever call `Pay`. By default it goes through the scene's reward coin counter
+// (`Treasury_Systems::CoinsManager`, which credits the wallet and bursts on the counter); in a
+// scene without one it credits the coin wallet directly as run coins (`CurrencyManager::
+// CollectCoin` with the run's count raised too). Keeping the wallet behind this one call lets
+// tests catch the payments.
 #pragma once
 
 #include <functional>

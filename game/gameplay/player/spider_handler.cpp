@@ -7,11 +7,16 @@
 #include "game/gameplay/player/feedback.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_upgrade_manager.hpp"
+#include "game/meta/spider_store_handler.hpp"
 #include "platform/log.hpp"
 
 using namespace platform;
 
 namespace Marrowind {
+
+void SpiderHandler::Awake() {
+    SpiderStoreHandler::onSpiderChange.Subscribe(this, &SpiderHandler::ChangeCharcterThroughStore);
+}
 
 void SpiderHandler::Start() { GameManagers::onGameplay.Subscribe(this, &SpiderHandler::OnGameStrat); }
 

@@ -87,6 +87,7 @@ public:
     // The bar's logical value (what the level check reads).
     float barValue();
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
