@@ -4,7 +4,7 @@
 
 const char* UsageText() {
     return "usage: critter-run play [--levels N] [--seed S] [--data-dir DIR] [--quiet] [--ads key=value]...\n"
-           "                         [--ads-file FILE]\n"
+           "                         [--ads-file FILE] [--window [--screenshot FILE]]\n"
            "  play            boot the game headless under the simulated clock and play levels with\n"
            "                  the autopilot, printing the play log and a summary\n"
            "  --levels N      levels to play, 1 or more (default 1)\n"
@@ -16,7 +16,9 @@ const char* UsageText() {
            "  --ads key=value what the simulated ad network and user do (repeatable), e.g.\n"
            "                  fill.appOpen=false, loadLatency=0.8, userAnswer=CloseEarly,\n"
            "                  consent.canRequestAds=false\n"
-           "  --ads-file FILE the same settings as a JSON object, applied before --ads\n";
+           "  --ads-file FILE the same settings as a JSON object, applied before --ads\n"
+           "  --window        show the run in a window at real speed; the mouse is the finger\n"
+           "  --screenshot F  with --window: write a BMP of the frame shown last\n";
 }
 
 ParseResult ParseArgs(const std::vector<std::string>& argv) {
@@ -36,6 +38,12 @@ ParseResult ParseArgs(const std::vector<std::string>& argv) {
             a.help = true;
         } else if (arg == "--quiet") {
             a.quiet = true;
+        } else if (arg == "--window") {
+            a.window = true;
+        } else if (arg == "--screenshot") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--screenshot needs a file");
+            a.screenshot = *v;
         } else if (arg == "--levels" || arg == "--seed") {
             auto v = value();
             if (!v || v->empty()) return fail(arg + " needs a number");
@@ -76,5 +84,6 @@ ParseResult ParseArgs(const std::vector<std::string>& argv) {
     }
     if (!a.help && a.command.empty()) return fail("no command given");
     if (!a.help && a.command != "play") return fail("unknown command " + a.command);
+    if (!a.screenshot.empty() && !a.window) return fail("--screenshot goes with --window");
     return out;
 }

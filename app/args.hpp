@@ -15,6 +15,8 @@ struct AppArgs {
     std::vector<std::string> adFlags;  // "key=value", applied after the file
     std::string adsFile;
     bool help = false;
+    bool window = false;               // show the run in a window (when built with SDL2)
+    std::string screenshot;            // with --window: a BMP of the last frame shown
 };
 
 // The options, or an error text for the user.

@@ -6,6 +6,9 @@
 
 #include "args.hpp"
 #include "play_session.hpp"
+#ifdef CRITTER_WINDOW
+#include "window_view.hpp"
+#endif
 
 int main(int argc, char** argv) {
     ParseResult parsed = ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,11 +28,35 @@ int main(int argc, char** argv) {
     options.adFlags = parsed.args.adFlags;
     options.adsFile = parsed.args.adsFile;
     options.quiet = parsed.args.quiet;
+#ifdef CRITTER_WINDOW
+    window_view::Window window;
+    bool windowFailed = false;
+    if (parsed.args.window) {
+        window_view::Options view;
+        view.screenshot = parsed.args.screenshot;
+        options.afterFrame = [&](platform::Host& host) {
+            static bool opened = false;
+            if (!opened) {
+                opened = true;
+                if (!window.Open(host, view)) windowFailed = true;
+            }
+            return !windowFailed && window.Present();
+        };
+    }
+#else
+    if (parsed.args.window) {
+        std::fprintf(stderr, "critter-run: this build has no window (SDL2 was not found when it was built)\n");
+        return 2;
+    }
+#endif
     PlaySummary summary;
     const int code = RunPlay(options, summary, [](const std::string& line) {
         std::fputs(line.c_str(), line.rfind("critter-run: ", 0) == 0 ? stderr : stdout);
         std::fputc('\n', line.rfind("critter-run: ", 0) == 0 ? stderr : stdout);
     });
     std::fflush(stdout);
+#ifdef CRITTER_WINDOW
+    if (windowFailed) return 1;
+#endif
     return code;
 }

@@ -253,9 +253,12 @@ private:
         if (print_) print_("critter-run: " + why);
         return 1;
     }
+    // Thrown out of the session's own loops (never from an engine callback) to end the run early.
+    struct StopRequested {};
     void Step() {
         host_->Step();
         observer_->Poll();
+        if (options_.afterFrame && !options_.afterFrame(*host_)) throw StopRequested{};
     }
     bool RunUntil(const std::function<bool()>& done, float seconds) {
         const int frames = static_cast<int>(seconds / host_->frameSeconds()) + 1;
@@ -403,13 +406,17 @@ int Session::Run() {
             content::RegisterMainLevelScene(content, config.firstSceneName);
             SceneManager::sceneLoaded().Subscribe([this](Scene scene, LoadSceneMode) { observer_->OnSceneLoaded(scene); });
             SceneManager::LoadScene(kBootSceneIndex);
-            if (!RunUntil([&] { return SceneManager::GetActiveScene().name == config.firstSceneName; }, kBootLimit)) {
-                result = Fail("the boot did not reach " + config.firstSceneName + " within " +
-                              std::to_string(static_cast<int>(kBootLimit)) + " s");
-            }
-            for (int i = 0; result == 0 && i < options_.levels; ++i) {
-                result = PlayLevel(i);
-                if (result == 0 && !TakeOffer()) result = Fail("the end panel's offer did not lead on to a level");
+            try {
+                if (!RunUntil([&] { return SceneManager::GetActiveScene().name == config.firstSceneName; }, kBootLimit)) {
+                    result = Fail("the boot did not reach " + config.firstSceneName + " within " +
+                                  std::to_string(static_cast<int>(kBootLimit)) + " s");
+                }
+                for (int i = 0; result == 0 && i < options_.levels; ++i) {
+                    result = PlayLevel(i);
+                    if (result == 0 && !TakeOffer()) result = Fail("the end panel's offer did not lead on to a level");
+                }
+            } catch (const StopRequested&) {
+                Line("stopped early, as asked");
             }
         }
         summary_.coins = observer_->Coins();

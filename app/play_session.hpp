@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
+
 struct PlayOptions {
     int levels = 1;
     std::uint64_t seed = 1;
@@ -22,6 +24,9 @@ struct PlayOptions {
     bool quiet = false;
     // Simulated seconds one level may take from its tap before the run counts as stuck.
     float levelLimit = 600;
+    // Called after every frame (the window shows it there); returning false ends the run early
+    // as asked, e.g. when the person closes the window.
+    std::function<bool(platform::Host&)> afterFrame;
 };
 
 struct PlaySummary {

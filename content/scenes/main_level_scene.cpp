@@ -282,6 +282,13 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         player->tag = "Player";
         player->AddComponent<Rigidbody>()->useGravity = false;
         player->AddComponent<BoxCollider>()->isTrigger = false;
+        // The run camera rides behind and above the runner; the hub camera looks down from higher.
+        runCam->follow = runner->transform();
+        runCam->lookAt = player->transform();
+        runCam->followOffset = {0, 7, -9};
+        hubCam->follow = player->transform();
+        hubCam->lookAt = player->transform();
+        hubCam->followOffset = {0, 12, -10};
         GameObject* spider = GameObject::Create("Spider", player->transform());
         auto* creature = spider->AddComponent<Marrowind::SpiderHandler>();
         creature->insectHolder = GameObject::Create("InsectHolder", spider->transform())->transform();
