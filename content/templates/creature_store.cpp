@@ -1,4 +1,5 @@
 #include "content/templates/creature_store.hpp"
+#include "content/templates/ui_blocks.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -17,16 +18,10 @@ namespace content {
 
 namespace {
 
+using ui_blocks::Box;
+
 constexpr float kCardHeight = 220;
 constexpr float kFrameHiddenY = -1400;
-
-GameObject* Box(const std::string& name, Transform* parent, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
-    return go;
-}
 
 std::string TwoDigits(int n) {
     char buf[8];

@@ -1,4 +1,5 @@
 #include "content/templates/home_screen.hpp"
+#include "content/templates/ui_blocks.hpp"
 
 #include <string>
 
@@ -20,42 +21,10 @@ namespace content {
 
 namespace {
 
-GameObject* Box(const std::string& name, Transform* parent, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
-    return go;
-}
-
-GameObject* Stretch(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    return go;
-}
-
-Text* Label(const std::string& name, Transform* parent, float x, float y, const std::string& text = {}) {
-    auto* label = Box(name, parent, x, y, 160, 40)->AddComponent<Text>();
-    label->text = text;
-    label->raycastTarget = false;
-    return label;
-}
-
-template <class Target>
-Button* MakeButton(const std::string& name, Transform* parent, float x, float y, Target* target, void (Target::*handler)()) {
-    GameObject* go = Box(name, parent, x, y, 220, 80);
-    go->AddComponent<Image>()->sprite = "button";
-    auto* button = go->AddComponent<Button>();
-    Ref<Target> ref(target);
-    button->onClick.AddPersistentListener(target, [ref, handler] {
-        if (Target* t = ref.get()) (t->*handler)();
-    });
-    Label("Caption", go->transform(), 0, 0, name);
-    return button;
-}
+using ui_blocks::Box;
+using ui_blocks::Label;
+using ui_blocks::MakeButton;
+using ui_blocks::Stretch;
 
 // A short pop played the first time a level button is shown.
 void AddPop(GameObject* go) {

@@ -1,4 +1,5 @@
 #include "content/templates/reward_panels.hpp"
+#include "content/templates/ui_blocks.hpp"
 
 #include <string>
 
@@ -19,44 +20,10 @@ namespace content {
 
 namespace {
 
-// A rectangle centred on its parent's centre, moved by (x, y).
-GameObject* Box(const std::string& name, Transform* parent, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
-    return go;
-}
-
-// Fills its parent.
-GameObject* Stretch(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    return go;
-}
-
-Text* Label(const std::string& name, Transform* parent, float x, float y, const std::string& text = {}) {
-    auto* label = Box(name, parent, x, y, 160, 40)->AddComponent<Text>();
-    label->text = text;
-    label->raycastTarget = false;
-    return label;
-}
-
-template <class Panel>
-Button* MakeButton(const std::string& name, Transform* parent, float x, float y, Panel* panel, void (Panel::*handler)()) {
-    GameObject* go = Box(name, parent, x, y, 220, 80);
-    go->AddComponent<Image>()->sprite = "button";
-    auto* button = go->AddComponent<Button>();
-    Ref<Panel> target(panel);
-    button->onClick.AddPersistentListener(panel, [target, handler] {
-        if (Panel* p = target.get()) (p->*handler)();
-    });
-    Label("Caption", go->transform(), 0, 0, name);
-    return button;
-}
+using ui_blocks::Box;
+using ui_blocks::Label;
+using ui_blocks::MakeButton;
+using ui_blocks::Stretch;
 
 Ref<AudioSource> Sound(const std::string& name, Transform* parent, float length, bool loop = false, float volume = 1) {
     auto* source = GameObject::Create(name, parent)->AddComponent<AudioSource>();
