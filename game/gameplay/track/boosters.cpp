@@ -77,6 +77,16 @@ Routine BoostBase::Boost() {
 
 // --- speed pad ----------------------------------------------------------------------------
 
+// The boosts started from the button: remember, show, boost, and take the button away.
+void BoostBase::StartButtonBoost(Marrowind::SpiderHandler* creature) {
+    RememberSpeed();
+    RememberAnimatorSpeed();
+    PlayBoosterParticle(creature);
+    BoostFeedback();
+    StartBoost();
+    HideBombWidget();
+}
+
 void SpeedBooster::Awake() { GameManagers::onLevelFail.Subscribe(this, [this] { KillAllAnimation(); }); }
 
 void SpeedBooster::OnTriggerEnter(Collider* other) {
@@ -107,12 +117,7 @@ void SuperBooster::OnDestroy() {
 void SuperBooster::ApplyBooster() {
     Marrowind::SpiderHandler* creature = spiderHandler.alive();
     if (!creature) return;
-    RememberSpeed();
-    RememberAnimatorSpeed();
-    PlayBoosterParticle(creature);
-    BoostFeedback();
-    Action();
-    HideBombWidget();
+    StartButtonBoost(creature);
 }
 
 void SuperBooster::Action() { StartBoost(); }
@@ -146,12 +151,7 @@ void SpecialBooster::ApplyBooster() {
     if (!creature) return;
     onSpecialBoostEnter.Invoke();
     creature->ApplySpecialBooster();
-    RememberSpeed();
-    RememberAnimatorSpeed();
-    PlayBoosterParticle(creature);
-    BoostFeedback();
-    Action();
-    HideBombWidget();
+    StartButtonBoost(creature);
     isBoosterStarted = true;
 }
 

@@ -46,6 +46,7 @@ protected:
     void RememberSpeed();
     void RememberAnimatorSpeed();
     void StartBoost();
+    void StartButtonBoost(Marrowind::SpiderHandler* creature);
     virtual void OnSpeedRaised() {}
     virtual void BeforeRestore() {}
 
