@@ -230,6 +230,26 @@ TEST_F(MainLevelHome, TheUpgradeButtonWithEnoughCoinsRaisesTheCharacterLevel) {
     EXPECT_EQ(GameManagers::gameState, GameState::Home);
 }
 
+TEST_F(MainLevelHome, TheBonusTabOpensTheDailyRewardAndTheWheelAndEachClosesAgain) {
+    Load();
+    GameObject* daily = Widget("BonusPanel/DailyRewardPanel");
+    GameObject* wheel = Widget("BonusPanel/LuckySpinnerPanel");
+    ASSERT_TRUE(daily && wheel);
+    EXPECT_FALSE(daily->activeSelf());
+    EXPECT_FALSE(wheel->activeSelf());
+    Tap(Widget("TabBar/BonusButton"));
+    host.RunSeconds(0.5f);
+    Tap(Widget("BonusPanel/DailyRewardButton"));
+    EXPECT_TRUE(daily->activeInHierarchy());
+    Tap(Widget("BonusPanel/DailyRewardPanel/CloseButton"));
+    EXPECT_FALSE(daily->activeSelf());
+    Tap(Widget("BonusPanel/LuckySpinButton"));
+    EXPECT_TRUE(wheel->activeInHierarchy());
+    Tap(Widget("BonusPanel/LuckySpinnerPanel/CloseButton"));
+    EXPECT_FALSE(wheel->activeSelf());
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+}
+
 TEST_F(MainLevelHome, ATapOutsideTheHomeScreensWidgetsStillStartsTheRun) {
     Load();
     Tap(ui()->homePanel->transform()->Find("TapToPlay")->gameObject());
