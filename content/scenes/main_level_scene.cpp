@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "content/templates/collectables.hpp"
+#include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
+#include "content/templates/home_screen.hpp"
+#include "content/templates/meta_castle.hpp"
+#include "content/templates/reward_panels.hpp"
 #include "content/templates/track_objects.hpp"
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/services/internet_checker.hpp"
@@ -17,6 +21,8 @@
 #include "game/gameplay/level/fail_panel.hpp"
 #include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/level_no.hpp"
+#include "game/gameplay/level/cash_animator.hpp"
+#include "game/gameplay/level/meta_manager.hpp"
 #include "game/gameplay/level/player_shifting.hpp"
 #include "game/gameplay/level/progression_system.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -29,6 +35,8 @@
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/player/spider_upgrade_manager.hpp"
 #include "game/gameplay/player/upgrade_profile.hpp"
+#include "game/meta/meta_holder.hpp"
+#include "game/meta/spider_store_handler.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/camera_rig.hpp"
@@ -55,6 +63,7 @@ constexpr float kFailPanelDelay = 1.0f;
 constexpr float kRunShadowDistance = 40.0f;
 constexpr float kHubShadowDistance = 80.0f;
 constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
+constexpr const char* kDiamondIconTemplate = "UI/DiamondIcon";
 
 // The movement strategies are shared assets: every scene's controller rebinds the same two.
 struct Strategies {
@@ -146,12 +155,84 @@ void BuildWatchdog() {
     checker->retryButton = button;
 }
 
+Button* HomeButton(const char* name, Transform* parent, Vector2 at, const char* caption) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchoredPosition = at;
+    rt->sizeDelta = {220, 80};
+    go->AddComponent<Image>()->sprite = "button";
+    auto* button = go->AddComponent<Button>();
+    Label("Caption", go->transform(), caption);
+    return button;
+}
+void ShowOnClick(Button* button, GameObject* shown) {
+    Ref<GameObject> target = shown;
+    button->onClick.AddPersistentListener(shown, [target] {
+        if (GameObject* go = target.alive()) go->SetActive(true);
+    });
+}
+
+// The home screen on the home panel, drawn over the tap-to-play area so that its buttons take
+// their own taps while a tap anywhere else still starts the run. The store sits on the Shop tab,
+// the daily reward and the wheel open from the Bonus tab, and the castle opens from the wallet's
+// button on the Home tab.
+void BuildHomeScreen(GameObject* homePanel, Marrowind::UIHandler* ui, Marrowind::MetaManager* wallet,
+                     UpgradeProfile* character, UpgradeProfile* speed, RefrenceManager* refs) {
+    GameObject* screen = Instantiate(Templates::Find(kHomeScreenPath), homePanel->transform());
+    BindUpgradeProfiles(screen, character, speed);
+    Transform* tabs = screen->transform();
+    Ref<Marrowind::UIHandler> uiRef = ui;
+    for (const char* start : {"HomePanel/StartButtonInit", "HomePanel/StartButtonFinal"}) {
+        Transform* t = tabs->Find(start);
+        if (!t) continue;
+        t->gameObject()->AddComponent<Button>()->onClick.AddPersistentListener(ui, [uiRef] { uiRef->TapToPlay(); });
+    }
+
+    GameObject* store = Instantiate(Templates::Find(kCreatureStorePath), tabs->Find("ShopPanel"));
+    refs->spiderStoreHandler = store->GetComponent<SpiderStoreHandler>();
+
+    Transform* bonus = tabs->Find("BonusPanel");
+    GameObject* daily = Instantiate(Templates::Find(kDailyRewardPanelPath), bonus);
+    GameObject* wheel = Instantiate(Templates::Find(kLuckySpinnerPanelPath), bonus);
+    daily->SetActive(false);
+    wheel->SetActive(false);
+    ShowOnClick(HomeButton("DailyRewardButton", bonus, {-230, 0}, "DAILY REWARD"), daily);
+    ShowOnClick(HomeButton("LuckySpinButton", bonus, {230, 0}, "LUCKY SPIN"), wheel);
+    // Drawn over their open buttons.
+    daily->transform()->SetAsLastSibling();
+    wheel->transform()->SetAsLastSibling();
+
+    Transform* home = tabs->Find("HomePanel");
+    Button* castleButton = HomeButton("CastleButton", home, {-380, 250}, "CASTLE");
+    Ref<Marrowind::MetaManager> walletRef = wallet;
+    castleButton->onClick.AddPersistentListener(wallet, [walletRef] { walletRef->OpenMeta(); });
+    GameObject* hand = GameObject::Create("TutorialHand", castleButton->transform());
+    hand->AddComponent<RectTransform>()->sizeDelta = {80, 80};
+    auto* handImage = hand->AddComponent<Image>();
+    handImage->sprite = "hand";
+    handImage->raycastTarget = false;
+    hand->SetActive(false);
+    wallet->tutorialHand = hand;
+}
+
 }  // namespace
 
 MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     MainLevelContent c;
     RegisterCreatureTemplates();
     RegisterCollectableTemplates();
+    RegisterHomeScreenTemplates();
+    RegisterCreatureStoreTemplates();
+    RegisterMetaCastleTemplates();
+    RegisterRewardPanelTemplates();
+    Templates::Register(kDiamondIconTemplate, [] {
+        GameObject* icon = GameObject::Create("DiamondIcon");
+        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
+        auto* image = icon->AddComponent<Image>();
+        image->sprite = "Diamond";
+        image->raycastTarget = false;
+        return icon;
+    });
     Templates::Register(kCoinIconTemplate, [] {
         GameObject* icon = GameObject::Create("CoinIcon");
         icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
@@ -213,6 +294,12 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         coinSprite->sprite = "Coin";
         coinSprite->raycastTarget = false;
         Text* coinCounter = Label("CoinCounter", hud->transform(), kStartBalance);
+        GameObject* diamondImage = GameObject::Create("DiamondImage", hud->transform());
+        diamondImage->AddComponent<RectTransform>()->sizeDelta = {80, 80};
+        auto* diamondSprite = diamondImage->AddComponent<Image>();
+        diamondSprite->sprite = "Diamond";
+        diamondSprite->raycastTarget = false;
+        Text* diamondCounter = Label("DiamondCounter", hud->transform(), std::to_string(Marrowind::MetaManager::Diamond()));
 
         auto* ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
         ui->isMainLevel = true;
@@ -337,7 +424,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         controller->maxClamp = kLaneHalfWidth;
 
         GameObject* profiles = GameObject::Create("Profiles");
-        GameObject::Create("CharacterUpgrade", profiles->transform())->AddComponent<Marrowind::CharacterUpgrade>();
+        auto* character = GameObject::Create("CharacterUpgrade", profiles->transform())->AddComponent<Marrowind::CharacterUpgrade>();
         auto* speed = GameObject::Create("MoveSpeedUpgrade", profiles->transform())->AddComponent<Marrowind::MoveSpeedUpgrade>();
         speed->moveSpeedSheet = content.player.speeds;
 
@@ -385,6 +472,18 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         refs->sceneHandler = scenes;
         refs->claimHandler = claim;
         refs->shieldBoost = trackParts.shield;
+
+        // The diamond wallet, its HUD on the run's HUD, and the castle screen it opens (hidden).
+        auto* diamonds = GameObject::Create("CashAnimator")->AddComponent<Marrowind::CashAnimator>();
+        diamonds->diamondText = diamondCounter;
+        diamonds->uiDiamondSpawnPos = diamondImage->transform();
+        diamonds->screenDiamond = Templates::Find(kDiamondIconTemplate);
+        diamonds->cashSpawnPos = spider->transform();
+        auto* metaWallet = GameObject::Create("MetaManager")->AddComponent<Marrowind::MetaManager>();
+        GameObject* castle = Instantiate(Templates::Find(kMetaCastleTemplate));
+        metaWallet->metaHolder = castle->GetComponent<MetaHolder>();
+        refs->metaManager = metaWallet;
+        BuildHomeScreen(home, ui, metaWallet, character, speed, refs);
     });
 }
 

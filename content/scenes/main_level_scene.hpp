@@ -5,7 +5,9 @@
 // full-screen element; the runner (spline follower) carrying the player with its run controller
 // and creature; the two upgrade profiles; the level loader with one track root per level file;
 // the end point; the shadow setting; the scene switcher, claim handler, hub shifter and skin bar
-// hooks; and the canvas with the coin counter and the five panels.
+// hooks; the diamond wallet with its HUD and the meta castle screen (hidden); and the canvas
+// with the coin and diamond counters and the five panels, the home panel carrying the home
+// screen (upgrades, store, daily reward, lucky spinner, castle button).
 //
 // Everything the scene needs from files is read once by `LoadMainLevelContent` (creature sheets,
 // collectable sheet, level list and files) and checked there; the scene is registered only with

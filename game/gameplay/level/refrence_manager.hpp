@@ -19,6 +19,7 @@ class ProgressionSystem;
 class LevelHandler;
 class UIHandler;
 class PlayerShifting;
+class MetaManager;
 }  // namespace Marrowind
 class SpiderController;
 class CameraSateController;
@@ -26,7 +27,6 @@ class SpiderStoreHandler;
 class FiringSystem;
 class SceneHandler;
 class ClaimHandler;
-class MetaManager;
 class ShieldBoost;
 
 class RefrenceManager : public Vostrel::BasicGameSet::SingletonLocal<RefrenceManager> {
@@ -43,7 +43,7 @@ public:
     platform::Ref<FiringSystem> firingSystem;
     platform::Ref<SceneHandler> sceneHandler;
     platform::Ref<ClaimHandler> claimHandler;
-    platform::Ref<MetaManager> metaManager;
+    platform::Ref<Marrowind::MetaManager> metaManager;
     platform::Ref<ShieldBoost> shieldBoost;
 
     // The upgrade whose rewarded ad was asked for last (written by the price buttons).

@@ -14,6 +14,12 @@
 #include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/player/upgrade_profile.hpp"
+#include "content/templates/home_screen.hpp"
+#include "game/meta/meta_holder.hpp"
+#include "game/meta/spider_store_handler.hpp"
+#include "game/meta/upgrade_button_profile.hpp"
+#include "platform/ui.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -153,6 +159,102 @@ TEST(MainLevelContent, ABrokenLevelFileIsNamedAndItsIndexLoadsEmptyWithoutACrash
     EXPECT_EQ(loader->loadlevel.get(), nullptr);
     EXPECT_EQ(GameManagers::gameState, GameState::Home);  // the rest of the scene still runs
     fs::remove_all(dir);
+}
+
+// The home screen as a player meets it: taps on its buttons, found by their paths.
+class MainLevelHome : public MainLevelScene {
+protected:
+    ~MainLevelHome() override { MetaData::ForgetInstance(); }
+    GameObject* Widget(const std::string& path) const {
+        Transform* t = ui()->homePanel->transform()->Find("HomeScreen/" + path);
+        return t ? t->gameObject() : nullptr;
+    }
+    void Tap(GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        auto corners = go->GetComponent<RectTransform>()->GetWorldCorners();
+        const Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        host.PointerDown(at);
+        host.Step();
+        host.PointerUp(at);
+        host.Step();
+    }
+    LogCapture log;
+};
+
+TEST_F(MainLevelHome, TheShopTabShowsTheStoreAndItsButtonOpensTheGallery) {
+    Load();
+    SpiderStoreHandler* store = refs()->spiderStoreHandler.get();
+    ASSERT_NE(store, nullptr) << "the scene puts the store in the reference holder";
+    EXPECT_FALSE(store->gameObject()->activeInHierarchy());
+    Tap(Widget("TabBar/ShopButton"));
+    host.RunSeconds(1.5f);  // the slide, then the store's set-up a second after it first shows
+    EXPECT_TRUE(store->gameObject()->activeInHierarchy());
+    EXPECT_EQ(GameManagers::gameState, GameState::Home) << "the tab's tap does not start the run";
+    Tap(store->spiderGalaryButton->gameObject());
+    EXPECT_TRUE(store->spiderPanel);
+    EXPECT_TRUE(store->main_galary->activeInHierarchy());
+    EXPECT_TRUE(log.contains("SpiderStoreOpen"));
+}
+
+TEST_F(MainLevelHome, TheCastleButtonOpensTheCastleWithTheDiamondsHeld) {
+    PlayerPrefs::SetInt("Diamond", 50);
+    Load();
+    Tap(Widget("HomePanel/CastleButton"));
+    EXPECT_TRUE(log.contains("Open Meta"));
+    MetaHolder* castle = MetaHolder::Instance.alive();
+    ASSERT_NE(castle, nullptr);
+    EXPECT_TRUE(castle->gameObject()->activeInHierarchy());
+    EXPECT_EQ(castle->_currentCoins, 50);
+    EXPECT_EQ(castle->_amountText->text, "50");
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+    castle->_backButton->Click();
+    EXPECT_EQ(PlayerPrefs::GetInt("Diamond"), 50) << "nothing spent, nothing lost";
+}
+
+TEST_F(MainLevelHome, TheUpgradeButtonWithEnoughCoinsRaisesTheCharacterLevel) {
+    PlayerPrefs::SetInt("InitialCash", 1);
+    PlayerPrefs::SetInt("savedcoins", 1000);
+    Load();
+    host.RunSeconds(0.5f);
+    auto* panel = Widget("HomePanel/CharacterUpgrade")->GetComponent<Marrowind::UpgradeButtonProfile>();
+    ASSERT_NE(panel, nullptr);
+    auto* profile = FindObjectOfType<Marrowind::CharacterUpgrade>();
+    EXPECT_EQ(panel->upgradeProfile.get(), profile) << "bound to the player's profile";
+    const int before = profile->CharcterUpGradeCount();
+    ASSERT_TRUE(panel->upGradeButton->activeInHierarchy());
+    Tap(panel->upGradeButton.get());
+    EXPECT_EQ(profile->CharcterUpGradeCount(), before + 1);
+    host.RunSeconds(0.5f);
+    EXPECT_EQ(refs()->spiderHandler->currentLevelCount, 2) << "the creature starts the run a level up";
+    EXPECT_EQ(Marrowind::CurrencyManager::Instance()->Coins, 1000 - content::kCharacterUpgradeStartPrice);
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+}
+
+TEST_F(MainLevelHome, TheBonusTabOpensTheDailyRewardAndTheWheelAndEachClosesAgain) {
+    Load();
+    GameObject* daily = Widget("BonusPanel/DailyRewardPanel");
+    GameObject* wheel = Widget("BonusPanel/LuckySpinnerPanel");
+    ASSERT_TRUE(daily && wheel);
+    EXPECT_FALSE(daily->activeSelf());
+    EXPECT_FALSE(wheel->activeSelf());
+    Tap(Widget("TabBar/BonusButton"));
+    host.RunSeconds(0.5f);
+    Tap(Widget("BonusPanel/DailyRewardButton"));
+    EXPECT_TRUE(daily->activeInHierarchy());
+    Tap(Widget("BonusPanel/DailyRewardPanel/CloseButton"));
+    EXPECT_FALSE(daily->activeSelf());
+    Tap(Widget("BonusPanel/LuckySpinButton"));
+    EXPECT_TRUE(wheel->activeInHierarchy());
+    Tap(Widget("BonusPanel/LuckySpinnerPanel/CloseButton"));
+    EXPECT_FALSE(wheel->activeSelf());
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+}
+
+TEST_F(MainLevelHome, ATapOutsideTheHomeScreensWidgetsStillStartsTheRun) {
+    Load();
+    Tap(ui()->homePanel->transform()->Find("TapToPlay")->gameObject());
+    EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+    EXPECT_FALSE(ui()->homePanel->activeSelf());
 }
 
 }  // namespace

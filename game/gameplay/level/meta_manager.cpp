@@ -1,0 +1,43 @@
+#include "game/gameplay/level/meta_manager.hpp"
+
+#include "game/gameplay/level/cash_animator.hpp"
+#include "game/gameplay/level/level_handler.hpp"
+#include "game/gameplay/level/refrence_manager.hpp"
+#include "game/meta/meta_holder.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+
+namespace Marrowind {
+
+int MetaManager::Diamond() { return platform::PlayerPrefs::GetInt(kDiamondKey, 0); }
+
+void MetaManager::AfterFillingMeta(int remaningCurrency) { platform::PlayerPrefs::SetInt(kDiamondKey, remaningCurrency); }
+
+void MetaManager::Awake() {
+    if (isTesting) platform::PlayerPrefs::SetInt(kDiamondKey, TestDiamondCount);
+}
+
+void MetaManager::Start() {
+    platform::GameObject* hand = tutorialHand.alive();
+    if (!hand) return;
+    RefrenceManager* refs = RefrenceManager::Instance();
+    LevelHandler* loader = refs ? refs->levelHandler.alive() : nullptr;
+    hand->SetActive(loader && loader->levelNo == 1);
+}
+
+void MetaManager::AddDiamond(int value) {
+    platform::PlayerPrefs::SetInt(kDiamondKey, Diamond() + value);
+    CashAnimator::Instance()->SpawnDiamondToUI(1);
+}
+
+void MetaManager::OpenMeta() {
+    // Activating a hidden castle lets it claim the screen slot (or give way to the one that
+    // survived an earlier scene) before the slot is read.
+    if (MetaHolder* holder = metaHolder.alive()) holder->gameObject()->SetActive(true);
+    platform::Debug::Log("Open Meta");
+    MetaHolder* screen = MetaHolder::Instance.alive();
+    if (!screen) return;
+    screen->OpenMetaHolder(Diamond(), &MetaManager::AfterFillingMeta);
+}
+
+}  // namespace Marrowind

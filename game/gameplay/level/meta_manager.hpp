@@ -1,0 +1,34 @@
+// The diamond wallet: the count lives only in the preference "Diamond", so every reader sees the
+// latest value and a scene change loses nothing. Picked-up diamonds are written before their icon
+// flies; the castle screen gets the whole count and the wallet keeps whatever it hands back.
+#pragma once
+
+#include "platform/object.hpp"
+#include "platform/scene_object.hpp"
+
+class MetaHolder;
+
+namespace Marrowind {
+
+class MetaManager : public platform::Component {
+public:
+    static constexpr const char* kDiamondKey = "Diamond";
+
+    platform::Ref<MetaHolder> metaHolder;  // may be unset
+    bool isTesting = false;
+    int TestDiamondCount = 0;
+    platform::Ref<platform::GameObject> tutorialHand;
+
+    static int Diamond();
+
+    void AddDiamond(int value);
+    void OpenMeta();
+    // Static: the castle outlives the scene, so what it hands back is kept even after this
+    // wallet has gone with its scene.
+    static void AfterFillingMeta(int remaningCurrency);
+
+    void Awake() override;
+    void Start() override;
+};
+
+}  // namespace Marrowind
