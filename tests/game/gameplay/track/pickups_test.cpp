@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "game/gameplay/level/currency_manager.hpp"
+#include "game/gameplay/level/meta_manager.hpp"
+#include "game/gameplay/track/pickups.hpp"
+#include "platform/prefs.hpp"
+#include "track_fixture.hpp"
+
+using namespace platform;
+using Marrowind::CurrencyManager;
+using Marrowind::MetaManager;
+
+namespace {
+
+class Pickups : public track_test::TrackScene {
+protected:
+    CurrencyManager* wallet = nullptr;
+    MetaManager* diamonds = nullptr;
+    ParticleSystem* foodParticle = nullptr;
+    BoxCollider* stranger = nullptr;
+
+    void SetUp() override {
+        TrackScene::SetUp();
+        sound->foodClip = AudioClip::Create("food", 0.2f);
+        sound->diamond = AudioClip::Create("diamond", 0.2f);
+        wallet = GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+        diamonds = GameObject::Create("MetaManager")->AddComponent<MetaManager>();
+        refs->metaManager = diamonds;
+        foodParticle = GameObject::Create("Food", creature->transform())->AddComponent<ParticleSystem>();
+        foodParticle->playOnAwake = false;
+        creature->food = foodParticle;
+        stranger = GameObject::Create("Stranger")->AddComponent<BoxCollider>();
+        SetLevelNumber(3);
+        Play();
+        host.Step();
+        ClearFeedback();
+    }
+
+    Marrowind::Food* MakeFood(int cash) {
+        auto* food = Piece<Marrowind::Food>("Food");
+        food->cashAmount = cash;
+        return food;
+    }
+};
+
+}  // namespace
+
+TEST_F(Pickups, FoodWithoutMagnetPaysAtOnceAndVanishes) {
+    const int before = wallet->Coins;
+    const int collected = wallet->CollectedCoins;
+    auto* food = MakeFood(5);
+    host.Step();
+    food->OnTriggerEnter(collider);
+    EXPECT_EQ(wallet->Coins, before + 5);
+    EXPECT_EQ(wallet->CollectedCoins, collected + 5);
+    EXPECT_FALSE(food->gameObject()->activeSelf());
+    EXPECT_EQ(Sounds("food"), 1);
+    EXPECT_EQ(Vibrations(), 1);
+    EXPECT_TRUE(foodParticle->isPlaying());
+}
+
+TEST_F(Pickups, FoodIgnoresContactsWithoutTheCreature) {
+    const int before = wallet->Coins;
+    auto* food = MakeFood(5);
+    host.Step();
+    food->OnTriggerEnter(stranger);
+    food->OnTriggerEnter(nullptr);
+    EXPECT_EQ(wallet->Coins, before);
+    EXPECT_TRUE(food->gameObject()->activeSelf());
+    EXPECT_EQ(Vibrations(), 0);
+}
+
+TEST_F(Pickups, MagnetPullsFoodToWhereTheCreatureWasAndPaysOnLanding) {
+    creature->ismagnet = true;
+    const int before = wallet->Coins;
+    auto* food = MakeFood(4);
+    host.Step();
+    const Vector3 target = creature->transform()->position();
+    food->OnTriggerEnter(collider);
+    food->OnTriggerEnter(collider);  // still flying: pays once
+    EXPECT_EQ(wallet->Coins, before);
+    EXPECT_TRUE(food->gameObject()->activeSelf());
+    RunGameSeconds(0.15);
+    EXPECT_EQ(wallet->Coins, before);
+    RunGameSeconds(0.2);
+    EXPECT_EQ(wallet->Coins, before + 4);
+    EXPECT_FALSE(food->gameObject()->activeSelf());
+    EXPECT_NEAR(food->transform()->position().x, target.x, 1e-3);
+    EXPECT_NEAR(food->transform()->position().z, target.z, 1e-3);
+    EXPECT_EQ(Sounds("food"), 1);
+}
+
+TEST_F(Pickups, MagnetFoodIgnoresContactsWithoutTheCreature) {
+    creature->ismagnet = true;
+    auto* food = MakeFood(4);
+    host.Step();
+    const Vector3 start = food->transform()->position();
+    food->OnTriggerEnter(stranger);
+    RunGameSeconds(0.5);
+    EXPECT_TRUE(food->gameObject()->activeSelf());
+    EXPECT_NEAR(food->transform()->position().x, start.x, 1e-6);
+}
+
+TEST_F(Pickups, DiamondPaysOnEveryTouchAndHidesItsVisual) {
+    PlayerPrefs::SetInt(MetaManager::kDiamondKey, 7);
+    auto* diamond = Piece<Marrowind::Diamond>("Diamond");
+    GameObject* visual = GameObject::Create("Visual", diamond->transform());
+    diamond->visual = visual;
+    host.Step();
+    diamond->OnTriggerEnter(stranger);
+    EXPECT_EQ(MetaManager::Diamond(), 7);
+    diamond->OnTriggerEnter(collider);
+    EXPECT_EQ(MetaManager::Diamond(), 8);
+    EXPECT_FALSE(visual->activeSelf());
+    diamond->OnTriggerEnter(collider);
+    EXPECT_EQ(MetaManager::Diamond(), 9);
+    EXPECT_EQ(Sounds("diamond"), 2);
+    EXPECT_EQ(Vibrations(), 2);
+}
+
+class Hurdles : public Pickups {
+protected:
+    Marrowind::SpiderHurdle* hurdle = nullptr;
+    void SetUp() override {
+        Pickups::SetUp();
+        hurdle = Piece<Marrowind::SpiderHurdle>("Hurdle");
+        host.Step();
+    }
+};
+
+TEST_F(Hurdles, WithoutShieldFailsTheRunOnce) {
+    hurdle->haveJumpHurdle = true;
+    GameObject* model = creature->PlayerInsect();
+    ASSERT_NE(model, nullptr);
+    hurdle->OnTriggerEnter(stranger);
+    EXPECT_EQ(levelFails, 0);
+    hurdle->OnTriggerEnter(collider);
+    EXPECT_EQ(levelFails, 1);
+    EXPECT_EQ(GameManagers::gameState, GameState::Fail);
+    EXPECT_TRUE(hurdle->isSpiderDead);
+    EXPECT_TRUE(controller->haveJumpHurdle);
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_TRUE(death->isPlaying());
+    EXPECT_EQ(Sounds("hurdle"), 1);
+
+    // After a revive the same hurdle lets the player through.
+    GameManagers::changeGameState.Invoke(GameState::Revive);
+    GameManagers::changeGameState.Invoke(GameState::Gameplay);
+    hurdle->OnTriggerEnter(collider);
+    EXPECT_EQ(levelFails, 1);
+    EXPECT_TRUE(hurdle->gameObject()->activeSelf());
+}
+
+TEST_F(Hurdles, ShieldBreaksTheHurdleAndTheRunGoesOn) {
+    shield->ApplyBooster();
+    EXPECT_TRUE(hurdle->isShield);
+    hurdle->OnTriggerEnter(collider);
+    EXPECT_EQ(levelFails, 0);
+    EXPECT_FALSE(hurdle->isSpiderDead);
+    EXPECT_FALSE(hurdle->gameObject()->activeSelf());
+    EXPECT_EQ(Sounds("hurdle"), 1);
+    ShieldBoost::onShieldBoostExit.Invoke();
+    EXPECT_FALSE(hurdle->gameObject()->activeSelf());  // stays broken
+}
+
+TEST_F(Hurdles, ShieldEndRestoresTheDanger) {
+    ShieldBoost::onShieldBoostEnter.Invoke();
+    ShieldBoost::onShieldBoostExit.Invoke();
+    EXPECT_FALSE(hurdle->isShield);
+    hurdle->OnTriggerEnter(collider);
+    EXPECT_EQ(levelFails, 1);
+}
+
+TEST_F(Hurdles, ADisabledHurdleMissesShieldEvents) {
+    hurdle->gameObject()->SetActive(false);
+    ShieldBoost::onShieldBoostEnter.Invoke();
+    EXPECT_FALSE(hurdle->isShield);
+    hurdle->gameObject()->SetActive(true);
+    ShieldBoost::onShieldBoostEnter.Invoke();
+    EXPECT_TRUE(hurdle->isShield);
+}
