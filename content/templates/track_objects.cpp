@@ -10,6 +10,7 @@
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/physics.hpp"
 #include "platform/resources.hpp"
@@ -116,6 +117,25 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         Trigger(go, {1, 1.5f, 1});
         go->AddComponent<MagnetBooster>();
     }
+    for (std::size_t i = 0; i < t.food.size(); ++i) {
+        const auto& d = t.food[i];
+        GameObject* go = p.At("Food_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {1, 1.5f, 1});
+        GameObject::Create("Visual", go->transform());
+        go->AddComponent<Marrowind::Food>()->cashAmount = d.coins;
+    }
+    for (std::size_t i = 0; i < t.diamonds.size(); ++i) {
+        GameObject* go = p.At("Diamond_" + std::to_string(i), t.diamonds[i].at, t.diamonds[i].x);
+        Trigger(go, {1, 1.5f, 1});
+        go->AddComponent<Marrowind::Diamond>()->visual = GameObject::Create("Visual", go->transform());
+    }
+    for (std::size_t i = 0; i < t.hurdles.size(); ++i) {
+        const auto& d = t.hurdles[i];
+        GameObject* go = p.At("Hurdle_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {1.6f, 1, 0.5f});
+        GameObject::Create("Visual", go->transform());
+        go->AddComponent<Marrowind::SpiderHurdle>()->haveJumpHurdle = d.jump;
+    }
     if (t.superBooster) {
         auto* go = GameObject::Create("SuperBooster", parent);
         auto* super = go->AddComponent<SuperBooster>();
@@ -160,6 +180,9 @@ TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHand
         fill(sound->highLevelClip, "HighLevel", 0.6f);
         fill(sound->endPointEnemyClip, "EndPointEnemy", 0.4f);
         fill(sound->bossEat, "BossEat", 0.8f);
+        fill(sound->foodClip, "Food", 0.3f);
+        fill(sound->diamond, "Diamond", 0.4f);
+        fill(sound->hurdleClip, "Hurdle", 0.5f);
     }
     auto* updater = endPoint->AddComponent<EndPointUpdater>();
     updater->endPointPrefeb = endPoint;

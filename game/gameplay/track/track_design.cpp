@@ -113,6 +113,44 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
             out.push_back(Spot(list[i], where));
         }
     }
+    if (doc.contains("food")) {
+        const json& list = List(doc, "food", source);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = Index(source + ": food", i);
+            OnlyKeys(list[i], where, {"at", "x", "coins"});
+            TrackObjectsDesign::FoodItem item;
+            item.spot = Spot(list[i], where);
+            if (list[i].contains("coins")) {
+                const json& c = list[i]["coins"];
+                if (!c.is_number_integer() || c.get<long long>() < 1 || c.get<long long>() > 10000)
+                    Fail(where + ".coins", "must be a whole number from 1 to 10000");
+                item.coins = static_cast<int>(c.get<long long>());
+            }
+            d.food.push_back(item);
+        }
+    }
+    if (doc.contains("diamonds")) {
+        const json& list = List(doc, "diamonds", source);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = Index(source + ": diamonds", i);
+            OnlyKeys(list[i], where, {"at", "x"});
+            d.diamonds.push_back(Spot(list[i], where));
+        }
+    }
+    if (doc.contains("hurdles")) {
+        const json& list = List(doc, "hurdles", source);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = Index(source + ": hurdles", i);
+            OnlyKeys(list[i], where, {"at", "x", "jump"});
+            TrackObjectsDesign::Hurdle h;
+            h.spot = Spot(list[i], where);
+            if (list[i].contains("jump")) {
+                if (!list[i]["jump"].is_boolean()) Fail(where + ".jump", "must be true or false");
+                h.jump = list[i]["jump"].get<bool>();
+            }
+            d.hurdles.push_back(h);
+        }
+    }
     if (doc.contains("superBooster")) {
         const std::string where = source + ": superBooster";
         OnlyKeys(doc["superBooster"], where, {"speed", "time"});
@@ -151,7 +189,7 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
 }  // namespace
 
 const std::vector<const char*>& TrackObjectSections() {
-    static const std::vector<const char*> names = {"gateRows", "speedPads", "shields", "magnets", "superBooster",
+    static const std::vector<const char*> names = {"gateRows", "speedPads", "shields", "magnets", "food", "diamonds", "hurdles", "superBooster",
                                                    "endCreatures"};
     return names;
 }

@@ -6,6 +6,9 @@
 //   "speedPads":    [{"at": 0.2, "x": 0, "speed": 5, "time": 2}],
 //   "shields":      [{"at": 0.4, "x": 1.5}],
 //   "magnets":      [{"at": 0.5, "x": -1.5}],
+//   "food":         [{"at": 0.15, "x": 0, "coins": 5}],
+//   "diamonds":     [{"at": 0.25, "x": 1.5}],
+//   "hurdles":      [{"at": 0.45, "x": 3, "jump": true}],
 //   "superBooster": {"speed": 6, "time": 3},
 //   "endCreatures": [2, 3, 4, 5, 6]
 //
@@ -55,6 +58,14 @@ struct TrackObjectsDesign {
         float speed = 5;
         float time = 2;
     };
+    struct FoodItem {
+        Spot spot;
+        int coins = 5;
+    };
+    struct Hurdle {
+        Spot spot;
+        bool jump = false;  // a revive steps the player back in front of it
+    };
     struct Boost {
         float speed = 6;
         float time = 3;
@@ -64,6 +75,9 @@ struct TrackObjectsDesign {
     std::vector<SpeedPad> speedPads;
     std::vector<Spot> shields;
     std::vector<Spot> magnets;
+    std::vector<FoodItem> food;
+    std::vector<Spot> diamonds;
+    std::vector<Hurdle> hurdles;
     std::optional<Boost> superBooster;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.

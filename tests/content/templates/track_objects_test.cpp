@@ -6,6 +6,7 @@
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "platform/host.hpp"
@@ -23,6 +24,9 @@ TEST(TrackObjects, BuildsEveryObjectOfTheDesignAlongTheTrack) {
         {"speedPads", {{{"at", 0.1}, {"speed", 5}, {"time", 2}}}},
         {"shields", {{{"at", 0.3}}}},
         {"magnets", {{{"at", 0.35}}}},
+        {"food", {{{"at", 0.15}, {"x", -1}, {"coins", 7}}}},
+        {"diamonds", {{{"at", 0.25}}}},
+        {"hurdles", {{{"at", 0.45}, {"x", 3}, {"jump", true}}}},
         {"superBooster", {{"speed", 5}}},
         {"endCreatures", {2, 3}},
     };
@@ -48,6 +52,19 @@ TEST(TrackObjects, BuildsEveryObjectOfTheDesignAlongTheTrack) {
     EXPECT_EQ(root->GetComponentsInChildren<SpeedBooster>().size(), 1u);
     EXPECT_EQ(root->GetComponentsInChildren<ApplyShield>().size(), 1u);
     EXPECT_EQ(root->GetComponentsInChildren<MagnetBooster>().size(), 1u);
+    auto* food = root->GetComponentInChildren<Marrowind::Food>();
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->cashAmount, 7);
+    EXPECT_NEAR(food->transform()->position().z, 15, 1e-3);
+    EXPECT_NEAR(food->transform()->position().x, -1, 1e-3);
+    EXPECT_NE(food->GetComponent<BoxCollider>(), nullptr);
+    auto* diamond = root->GetComponentInChildren<Marrowind::Diamond>();
+    ASSERT_NE(diamond, nullptr);
+    EXPECT_NE(diamond->visual.get(), nullptr);
+    auto* hurdle = root->GetComponentInChildren<Marrowind::SpiderHurdle>();
+    ASSERT_NE(hurdle, nullptr);
+    EXPECT_TRUE(hurdle->haveJumpHurdle);
+    EXPECT_NEAR(hurdle->transform()->position().x, 3, 1e-3);
     auto* all = root->GetComponentInChildren<AllBosster>();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->allBosster.size(), 1u);

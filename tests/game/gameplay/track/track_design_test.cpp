@@ -22,6 +22,9 @@ TEST(TrackDesign, ReadsEveryTrackObject) {
         {"speedPads", {{{"at", 0.1}, {"speed", 5}, {"time", 2}}}},
         {"shields", {{{"at", 0.3}, {"x", 1}}}},
         {"magnets", {{{"at", 0.35}}}},
+        {"food", {{{"at", 0.12}, {"x", -1}, {"coins", 7}}, {{"at", 0.14}}}},
+        {"diamonds", {{{"at", 0.16}, {"x", 1.5}}}},
+        {"hurdles", {{{"at", 0.4}, {"x", 3}, {"jump", true}}, {{"at", 0.42}}}},
         {"superBooster", {{"speed", 5}}},
         {"endCreatures", {2, 3, 4}},
     });
@@ -39,6 +42,15 @@ TEST(TrackDesign, ReadsEveryTrackObject) {
     EXPECT_FLOAT_EQ(t.speedPads[0].speed, 5);
     EXPECT_EQ(t.shields.size(), 1u);
     EXPECT_EQ(t.magnets.size(), 1u);
+    ASSERT_EQ(t.food.size(), 2u);
+    EXPECT_EQ(t.food[0].coins, 7);
+    EXPECT_FLOAT_EQ(t.food[0].spot.x, -1);
+    EXPECT_EQ(t.food[1].coins, 5);  // the default
+    ASSERT_EQ(t.diamonds.size(), 1u);
+    EXPECT_NEAR(t.diamonds[0].at, 0.16, 1e-6);
+    ASSERT_EQ(t.hurdles.size(), 2u);
+    EXPECT_TRUE(t.hurdles[0].jump);
+    EXPECT_FALSE(t.hurdles[1].jump);
     ASSERT_TRUE(t.superBooster);
     EXPECT_FLOAT_EQ(t.superBooster->time, 3);  // the default
     ASSERT_EQ(t.endCreatureAt.size(), 3u);
@@ -58,6 +70,10 @@ TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
         {{{"speedPads", {{{"at", 1.5}}}}}, "level_x.json: speedPads[0].at: must lie from 0 (track start) to 1 (track end)"},
         {{{"speedPads", {{{"at", 0.5}, {"time", 0}}}}}, "level_x.json: speedPads[0].time: must be above 0"},
         {{{"shields", {{{"at", 0.5}, {"y", 1}}}}}, "level_x.json: shields[0]: unknown key \"y\""},
+        {{{"food", {{{"at", 0.5}, {"coins", 0}}}}}, "level_x.json: food[0].coins: must be a whole number from 1 to 10000"},
+        {{{"food", {{{"at", 0.5}, {"coins", 2.5}}}}}, "level_x.json: food[0].coins: must be a whole number from 1 to 10000"},
+        {{{"diamonds", {{{"x", 1}}}}}, "level_x.json: diamonds[0]: needs \"at\" (share of the track, 0 to 1)"},
+        {{{"hurdles", {{{"at", 0.5}, {"jump", 1}}}}}, "level_x.json: hurdles[0].jump: must be true or false"},
         {{{"endCreatures", {2, 0}}}, "level_x.json: endCreatures[1]: must be the badge number, a whole number from 1"},
         {{{"endCreatures", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}, "level_x.json: endCreatures: the track ends 8 m too early for this row past the end point"},
     };
