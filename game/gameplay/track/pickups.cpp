@@ -11,6 +11,7 @@
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/contact.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "platform/prefs.hpp"
 #include "platform/tween.hpp"
 
 using namespace platform;
@@ -95,4 +96,52 @@ void SpiderHurdle::OnTriggerEnter(Collider* other) {
     GameManagers::changeGameState.Invoke(GameState::Fail);
 }
 
+void CuttFail::Awake() {
+    if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
+}
+
+void CuttFail::OnTriggerEnter(Collider* other) {
+    if (!track_contact::Carried<SpiderHandler>(other) || isSpiderDead) return;
+    isSpiderDead = true;
+    if (!spiderController.alive())
+        if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
+    StartCoroutine(FallOff(), "FallOff");
+}
+
+Routine CuttFail::FallOff() {
+    RefrenceManager* refs = RefrenceManager::Instance();
+    if (SpiderController* controller = spiderController.alive()) {
+        controller->StopController();
+        if (Collider* c = controller->GetComponent<Collider>()) c->set_enabled(false);
+        if (Rigidbody* body = controller->GetComponent<Rigidbody>()) body->constraints = RigidbodyConstraints::None;
+        if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->DisableBrain();
+        Transform* t = controller->transform();
+        const Vector3 offset = centerPoint.alive() ? centerPoint->localPosition() : Vector3{};
+        DOJump(t, t->position() + offset, kThrowPower, 1, kThrowSeconds);
+        DORotate(t, rotation, kThrowSeconds).SetRelative();
+    }
+    co_await WaitForSeconds{kFallWait};
+    co_await WaitForSeconds{DelayInDead};
+    refs = RefrenceManager::Instance();
+    if (SpiderController* controller = spiderController.alive())
+        if (Rigidbody* body = controller->GetComponent<Rigidbody>()) body->isKinematic = false;
+    if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->ShakeCamera();
+    Play(&SoundHandler::Hurdle, 1.0f);
+    if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
+    GameManagers::changeGameState.Invoke(GameState::Fail);
+}
+
 }  // namespace Marrowind
+
+void HurdleHandling::Awake() {
+    if (GameObject* i = item.alive()) i->SetActive(CanPlay);
+    if (GameObject* f = food.alive()) f->SetActive(!CanPlay);
+}
+
+int RemoteHandling::ToogleValue() const { return PlayerPrefs::GetInt("ToogleValue" + gameObject()->name(), 0); }
+
+void RemoteHandling::SetToogleValue(int value) const { PlayerPrefs::SetInt("ToogleValue" + gameObject()->name(), value); }
+
+void RemoteHandling::Awake() {
+    if (GameObject* i = item.alive()) i->SetActive(CanPlay);
+}

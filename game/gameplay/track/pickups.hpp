@@ -1,14 +1,20 @@
-// Pickups and hurdles on the track: food that pays coins, diamonds for the diamond wallet, and
-// hurdles that end the run unless the shield is on.
+// Pickups and hurdles on the track: food that pays coins, diamonds for the diamond wallet,
+// hurdles that end the run unless the shield is on, fall-off zones that throw the player off the
+// track, and the two switches that pick, at creation, which of their objects a template shows.
 //
 // Each acts on a trigger contact that carries the player's creature. Food is gone once collected
 // (pulled in first when the magnet is on); a diamond keeps its trigger, so every touch pays; a
-// hurdle fails the run once and never again, so a revived player passes it.
+// hurdle fails the run once and never again, so a revived player passes it. A fall-off ignores
+// the shield and fails the run only after the throw has played out.
 #pragma once
 
+#include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "platform/routine.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
+
+class SpiderController;
 
 namespace Marrowind {
 
@@ -52,4 +58,44 @@ private:
     void ShieldOff() { isShield = false; }
 };
 
+class CuttFail : public platform::Component {
+public:
+    static constexpr float kThrowPower = 3.0f;
+    static constexpr float kThrowSeconds = 0.5f;
+    static constexpr float kFallWait = 1.0f;
+
+    float DelayInDead = 0;
+    platform::Ref<platform::Transform> centerPoint;
+    platform::Vector3 rotation;
+    platform::Ref<SpiderController> spiderController;
+    bool isSpiderDead = false;
+
+    void Awake() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+
+private:
+    platform::Routine FallOff();
+};
+
 }  // namespace Marrowind
+
+class HurdleHandling : public platform::Component {
+public:
+    bool CanPlay = false;
+    platform::Ref<platform::GameObject> item;
+    platform::Ref<platform::GameObject> food;
+
+    void Awake() override;
+};
+
+class RemoteHandling : public platform::Component {
+public:
+    bool CanPlay = false;
+    platform::Ref<platform::GameObject> item;
+
+    // Kept under the object's name; nothing in the run reads or writes it.
+    int ToogleValue() const;
+    void SetToogleValue(int value) const;
+
+    void Awake() override;
+};

@@ -179,3 +179,69 @@ TEST_F(Hurdles, ADisabledHurdleMissesShieldEvents) {
     ShieldBoost::onShieldBoostEnter.Invoke();
     EXPECT_TRUE(hurdle->isShield);
 }
+
+TEST_F(Pickups, FallOffThrowsThePlayerAndFailsAfterItsDelay) {
+    shield->ApplyBooster();  // no protection from a fall-off
+    Marrowind::CuttFail* zone = nullptr;
+    {
+        BuildScope scope;
+        zone = Piece<Marrowind::CuttFail>("FallOff");
+        zone->DelayInDead = 0.5f;
+        GameObject* center = GameObject::Create("Center", zone->transform());
+        center->transform()->SetLocalPosition({3, 0, 1});
+        zone->centerPoint = center->transform();
+        zone->rotation = {0, 90, 0};
+    }
+    host.Step();
+    EXPECT_EQ(zone->spiderController.get(), controller);
+    body->constraints = RigidbodyConstraints::FreezeAll;
+    body->isKinematic = true;
+    const Vector3 start = controller->transform()->position();
+    zone->OnTriggerEnter(stranger);
+    EXPECT_FALSE(zone->isSpiderDead);
+    zone->OnTriggerEnter(collider);
+    zone->OnTriggerEnter(collider);  // latched: one throw
+    EXPECT_TRUE(zone->isSpiderDead);
+    EXPECT_FALSE(collider->enabled());
+    EXPECT_EQ(body->constraints, RigidbodyConstraints::None);
+    RunGameSeconds(1.4);
+    EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+    EXPECT_EQ(levelFails, 0);
+    EXPECT_NEAR(controller->transform()->position().x, start.x + 3, 1e-3);
+    EXPECT_NEAR(controller->transform()->rotation().eulerAngles().y, 90, 0.1);
+    EXPECT_TRUE(body->isKinematic);
+    RunGameSeconds(0.15);
+    EXPECT_EQ(levelFails, 1);
+    EXPECT_EQ(Vibrations(), 2);  // the shield's and the fall's
+    EXPECT_EQ(Sounds("hurdle"), 1);
+}
+
+TEST(TrackSwitches, ShowTheirObjectsByCanPlay) {
+    Host host;
+    for (bool canPlay : {true, false}) {
+        HurdleHandling* h = nullptr;
+        RemoteHandling* r = nullptr;
+        {
+            BuildScope scope;  // the switches act once their fields are set
+            h = GameObject::Create("Switch")->AddComponent<HurdleHandling>();
+            h->CanPlay = canPlay;
+            h->item = GameObject::Create("Item", h->transform());
+            h->food = GameObject::Create("Food", h->transform());
+            r = GameObject::Create("Remote")->AddComponent<RemoteHandling>();
+            r->CanPlay = canPlay;
+            r->item = GameObject::Create("Item", r->transform());
+        }
+        EXPECT_EQ(h->item->activeSelf(), canPlay);
+        EXPECT_EQ(h->food->activeSelf(), !canPlay);
+        EXPECT_EQ(r->item->activeSelf(), canPlay);
+    }
+}
+
+TEST(TrackSwitches, RemoteToggleValueIsKeptUnderTheObjectsName) {
+    Host host;
+    auto* r = GameObject::Create("Lamp")->AddComponent<RemoteHandling>();
+    EXPECT_EQ(r->ToogleValue(), 0);
+    r->SetToogleValue(4);
+    EXPECT_EQ(PlayerPrefs::GetInt("ToogleValueLamp", 0), 4);
+    EXPECT_EQ(r->ToogleValue(), 4);
+}
