@@ -96,6 +96,43 @@ void SpiderHurdle::OnTriggerEnter(Collider* other) {
     GameManagers::changeGameState.Invoke(GameState::Fail);
 }
 
+void Jump::Awake() {
+    GameManagers::onLevelFail.Subscribe(this, &Jump::DisableCollider);
+    GameManagers::OnRevive.Subscribe(this, &Jump::EnableCollider);
+}
+
+void Jump::DisableCollider() {
+    if (Collider* c = GetComponent<Collider>()) c->set_enabled(false);
+}
+
+void Jump::EnableCollider() {
+    if (Collider* c = GetComponent<Collider>()) c->set_enabled(true);
+}
+
+void Jump::OnTriggerEnter(Collider* other) {
+    if (SpiderController* controller = track_contact::Carried<SpiderController>(other)) {
+        Rigidbody* body = controller->PhysicsBody();
+        if (body) body->isKinematic = true;
+        JumpMover(controller->transform(), body, true);
+        Play(&SoundHandler::Jump, 1.0f);
+        if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
+    }
+}
+
+void Jump::JumpMover(Transform* mover, Rigidbody* body, bool isPlayer) {
+    if (isPlayer) {
+        RefrenceManager* refs = RefrenceManager::Instance();
+        if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->ShakeCamera();
+    }
+    if (TweenAnimation* anim = trempolineAnimation.alive()) anim->DORestart();
+    Transform* target = jumpTarget.alive();
+    const Vector3 landing = target ? target->position() : mover->position();
+    Ref<Rigidbody> landed = body;
+    DOJump(mover, landing, jumpHight, 1, jumpSpeed).SetEase(Ease::Linear).OnComplete([landed] {
+        if (Rigidbody* b = landed.alive()) b->isKinematic = false;
+    });
+}
+
 void CuttFail::Awake() {
     if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
 }

@@ -1,5 +1,5 @@
 // Pickups and hurdles on the track: food that pays coins, diamonds for the diamond wallet,
-// hurdles that end the run unless the shield is on, fall-off zones that throw the player off the
+// trampolines that throw the runner ahead (off between a failure and the revive), hurdles that end the run unless the shield is on, fall-off zones that throw the player off the
 // track, and the two switches that pick, at creation, which of their objects a template shows.
 //
 // Each acts on a trigger contact that carries the player's creature. Food is gone once collected
@@ -13,6 +13,7 @@
 #include "platform/routine.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/tween_animation.hpp"
 
 class SpiderController;
 
@@ -56,6 +57,22 @@ public:
 private:
     void ShieldOn() { isShield = true; }
     void ShieldOff() { isShield = false; }
+};
+
+class Jump : public platform::Component {
+public:
+    platform::Ref<platform::Transform> jumpTarget;
+    float jumpHight = 3;
+    float jumpSpeed = 1;
+    platform::Ref<platform::TweenAnimation> trempolineAnimation;
+
+    void Awake() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+
+private:
+    void JumpMover(platform::Transform* mover, platform::Rigidbody* body, bool isPlayer);
+    void DisableCollider();
+    void EnableCollider();
 };
 
 class CuttFail : public platform::Component {

@@ -245,3 +245,36 @@ TEST(TrackSwitches, RemoteToggleValueIsKeptUnderTheObjectsName) {
     EXPECT_EQ(PlayerPrefs::GetInt("ToogleValueLamp", 0), 4);
     EXPECT_EQ(r->ToogleValue(), 4);
 }
+
+TEST_F(Pickups, TrampolineThrowsThePlayerToItsTargetAndIsOffBetweenFailAndRevive) {
+    sound->jumpClip = AudioClip::Create("jump", 0.2f);
+    Marrowind::Jump* pad = nullptr;
+    Collider* trigger = nullptr;
+    {
+        BuildScope scope;
+        pad = Piece<Marrowind::Jump>("Trampoline", &trigger);
+        GameObject* target = GameObject::Create("Landing");
+        target->transform()->SetPosition({0, 0, 12});
+        pad->jumpTarget = target->transform();
+        pad->jumpHight = 2;
+        pad->jumpSpeed = 0.6f;
+    }
+    host.Step();
+    body->isKinematic = false;
+    pad->OnTriggerEnter(stranger);
+    EXPECT_EQ(Sounds("jump"), 0);
+    pad->OnTriggerEnter(collider);
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_EQ(Sounds("jump"), 1);
+    EXPECT_EQ(Vibrations(), 1);
+    RunGameSeconds(0.3);
+    EXPECT_GT(controller->transform()->position().y, 1.0f);  // mid-air
+    RunGameSeconds(0.35);
+    EXPECT_NEAR(controller->transform()->position().z, 12, 1e-3);
+    EXPECT_FALSE(body->isKinematic);
+
+    Fail();
+    EXPECT_FALSE(trigger->enabled());
+    GameManagers::OnRevive.Invoke();
+    EXPECT_TRUE(trigger->enabled());
+}
