@@ -108,6 +108,12 @@ protected:
         refs->spiderStoreHandler = store;
     }
 
+    // The events are static: leave no handler behind that points into this fixture.
+    void TearDown() override {
+        SpiderStoreHandler::onSpiderChange.Clear();
+        SpiderStoreHandler::onGunChange.Clear();
+    }
+
     // Listens in place of the creature, so picks are seen without a model factory.
     void Listen() {
         SpiderStoreHandler::onSpiderChange.Clear();
