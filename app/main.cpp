@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     if (parsed.args.window) {
         window_view::Options view;
         view.screenshot = parsed.args.screenshot;
-        options.afterFrame = [&](platform::Host& host) {
-            static bool opened = false;
+        options.afterFrame = [&, opened = false](platform::Host& host) mutable {
             if (!opened) {
                 opened = true;
                 if (!window.Open(host, view)) windowFailed = true;

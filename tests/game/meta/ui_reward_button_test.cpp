@@ -26,14 +26,21 @@ void Make(BouncyButton& b) {
     b.bounce->onClick.AddListener([&b] { ++b.actions; });
 }
 
-}  // namespace
-
-TEST(UIRewardButtonTest, QuickPressesGiveOneDipAndOneAction) {
+// A reward button on a live host, one frame in.
+class UIRewardButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Make(b);
+        host.Step();
+    }
     Host host;
     LogCapture log;
     BouncyButton b;
-    Make(b);
-    host.Step();
+};
+
+}  // namespace
+
+TEST_F(UIRewardButtonTest, QuickPressesGiveOneDipAndOneAction) {
 
     b.button->Click();
     host.RunSeconds(0.05f);
@@ -54,12 +61,7 @@ TEST(UIRewardButtonTest, QuickPressesGiveOneDipAndOneAction) {
     EXPECT_EQ(b.actions, 2);
 }
 
-TEST(UIRewardButtonTest, DisablingMidDipDropsTheActionAndTheListener) {
-    Host host;
-    LogCapture log;
-    BouncyButton b;
-    Make(b);
-    host.Step();
+TEST_F(UIRewardButtonTest, DisablingMidDipDropsTheActionAndTheListener) {
     b.button->Click();
     host.RunSeconds(0.05f);
     b.bounce->set_enabled(false);
