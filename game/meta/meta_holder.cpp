@@ -139,11 +139,12 @@ void MetaHolder::ShowDiamonds() {
     if (auto* text = Alive(_amountText)) text->text = std::to_string(_currentCoins);
 }
 
-void MetaHolder::OpenMetaHolder(int coins, std::function<void(int)> callback) {
+void MetaHolder::OpenMetaHolder(int coins, std::function<void(int)> callback, std::function<void(int)> onSaved) {
     _currentCoins = coins;
     _canFill = coins > 0;
     _maxCoins = coins;
     if (callback) _remainingAction = std::move(callback);
+    if (onSaved) _savedAction = std::move(onSaved);
     ShowDiamonds();
     _currentView = _currentMetaObject;
     ToggleMetaObject(0, true);
@@ -262,12 +263,20 @@ void MetaHolder::Callback() {
     if (action) action(_currentCoins);
 }
 
+void MetaHolder::SavedWhileFilling() {
+    std::function<void(int)> action = _savedAction;
+    if (action) action(_currentCoins);
+}
+
 platform::Routine MetaHolder::FillLoop() {
     while (_isFilling) {
         if (_currentCoins > 0) {
             _currentCoins -= 1;
             MetaObject* building = CurrentBuilding();
-            if (building && building->FillMeta()) {
+            const int segment = building ? building->_currentSegment : 0;
+            const bool buildingFull = building && building->FillMeta();
+            if (building && !buildingFull && building->_currentSegment != segment) SavedWhileFilling();
+            if (buildingFull) {
                 _canFill = false;
                 _isFilling = false;
                 if (auto* confetti = Alive(_confetti)) confetti->Play();
@@ -286,6 +295,7 @@ platform::Routine MetaHolder::FillLoop() {
                 record->CurrentFillObject = 0;
                 record->FillAmount = 0;
                 MetaSystem::SaveProgress();
+                SavedWhileFilling();
                 if (MetaObject* next = CurrentBuilding()) next->Init(true, MetaData::Instance()->CurrentFillObject);
                 co_await platform::WaitForSecondsRealtime{kSlideDelay};
                 ToggleMetaObject(1, false);

@@ -2,6 +2,10 @@
 // the build button is held, segment by segment and building by building, and hands the diamonds
 // left back through the wallet's callback whenever filling stops.
 //
+// - The castle and the diamonds move together: every save of the castle's progress is followed
+//   in the same step by the diamonds left reaching the wallet (the hand-back where filling
+//   stops; the wallet's save hook where a segment or building completes mid-hold), so a kill
+//   never leaves filled segments on disk beside the diamonds that paid for them.
 // - One screen per process: the first copy survives scene loads, later copies remove their own
 //   objects at creation.
 // - The fill and flight loops are routines on this component that wait in real time
@@ -65,13 +69,16 @@ public:
     bool _metaComplete = false;
     std::vector<platform::Ref<platform::Transform>> _currencyObjects;
     std::function<void(int)> _remainingAction;
+    std::function<void(int)> _savedAction;  // the diamonds left, after a save while filling goes on
 
     MetaHolder();
 
     // The current progress record while the game runs, else none. For inspection only.
     std::shared_ptr<MetaData> _metaData() const;
 
-    void OpenMetaHolder(int coins, std::function<void(int)> callback);
+    // `onSaved`, when given, replaces the hook that hears the diamonds left whenever a completed
+    // segment or building saves the castle while the hold goes on.
+    void OpenMetaHolder(int coins, std::function<void(int)> callback, std::function<void(int)> onSaved = nullptr);
     void ToggleMetaObject(int step, bool snap);
     void OnPointerDown();
     void OnPointerUp();
@@ -94,5 +101,6 @@ private:
     void HideNeighbours(int view);
     void SetBuildButtonShown(bool shown);
     void Callback();
+    void SavedWhileFilling();
     bool RecordFitsCastle(const MetaData& record) const;
 };

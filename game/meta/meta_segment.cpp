@@ -1,6 +1,9 @@
 #include "game/meta/meta_segment.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "game/meta/meta_system.hpp"
 
 void MetaSegment::Init(bool started, float fill) {
     gameObject()->SetActive(true);
@@ -13,12 +16,20 @@ void MetaSegment::Init(bool started, float fill) {
         progress->Init();
         progress->FillAmount(fill);
     }
+    const double share = std::isfinite(fill) ? std::clamp(static_cast<double>(fill), 0.0, 1.0) : 0.0;
+    _givenCoins = started ? static_cast<int>(std::lround(share * RequiredCoins())) : 0;
 }
 
 bool MetaSegment::AddFillAmount() {
     ::FillObject* progress = _fillObject.get();
     if (!progress) return false;
-    return progress->AddFillAmount(1.0f / static_cast<float>(_requiredCoins));
+    const int required = RequiredCoins();
+    _givenCoins = std::min(_givenCoins + 1, required);
+    const float fill =
+        _givenCoins >= required ? 1.0f : static_cast<float>(static_cast<double>(_givenCoins) / static_cast<double>(required));
+    progress->FillAmount(fill);
+    MetaData::Instance()->FillAmount = fill;
+    return _givenCoins >= required;
 }
 
 void MetaSegment::Animate(bool on) {

@@ -1,7 +1,9 @@
 // One segment of a castle building: a ghost mesh (full once the segment is started, empty
-// before) and a progress mesh (hidden until started, then showing the fill). Each diamond adds
-// 1 / `_requiredCoins`, so a segment fills with exactly that many diamonds from empty. The
-// marker bubble rides up the progress mesh as it fills.
+// before) and a progress mesh (hidden until started, then showing the fill). The segment counts
+// the diamonds given to it as a whole number and shows (and records) that count over
+// `_requiredCoins` as its fill, so it fills with exactly that many diamonds from empty however
+// large the count; a restored fill is turned back into the nearest count. The marker bubble
+// rides up the progress mesh as it fills.
 #pragma once
 
 #include "game/meta/fill_object.hpp"
@@ -19,8 +21,9 @@ public:
     float _scaleX = 1;
 
     void Init(bool started, float fill);
-    // True when the segment is full.
+    // One diamond more; true when the segment is full.
     bool AddFillAmount();
+    int GivenCoins() const { return _givenCoins; }
     void Animate(bool on);
 
     float FillAmount() const;
@@ -29,4 +32,8 @@ public:
     platform::Vector3 BubblePos() const;
     platform::Vector3 BubbleRot() const { return _offsetRot; }
     float ScaleX() const { return _scaleX; }
+
+private:
+    int RequiredCoins() const { return _requiredCoins > 0 ? _requiredCoins : 1; }
+    int _givenCoins = 0;
 };

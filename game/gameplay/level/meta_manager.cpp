@@ -11,7 +11,11 @@ namespace Marrowind {
 
 int MetaManager::Diamond() { return platform::PlayerPrefs::GetInt(kDiamondKey, 0); }
 
-void MetaManager::AfterFillingMeta(int remaningCurrency) { platform::PlayerPrefs::SetInt(kDiamondKey, remaningCurrency); }
+void MetaManager::AfterFillingMeta(int remaningCurrency) {
+    // The castle has just saved what these diamonds bought; on disk both must move together.
+    platform::PlayerPrefs::SetInt(kDiamondKey, remaningCurrency);
+    platform::PlayerPrefs::Save();
+}
 
 void MetaManager::Awake() {
     if (isTesting) platform::PlayerPrefs::SetInt(kDiamondKey, TestDiamondCount);
@@ -37,7 +41,7 @@ void MetaManager::OpenMeta() {
     platform::Debug::Log("Open Meta");
     MetaHolder* screen = MetaHolder::Instance.alive();
     if (!screen) return;
-    screen->OpenMetaHolder(Diamond(), &MetaManager::AfterFillingMeta);
+    screen->OpenMetaHolder(Diamond(), &MetaManager::AfterFillingMeta, &MetaManager::AfterFillingMeta);
 }
 
 }  // namespace Marrowind

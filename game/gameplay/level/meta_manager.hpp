@@ -1,6 +1,7 @@
 // The diamond wallet: the count lives only in the preference "Diamond", so every reader sees the
 // latest value and a scene change loses nothing. Picked-up diamonds are written before their icon
-// flies; the castle screen gets the whole count and the wallet keeps whatever it hands back.
+// flies; the castle screen gets the whole count and the wallet keeps whatever it hands back,
+// written to disk at once, since the castle has saved what was spent just before.
 #pragma once
 
 #include "platform/object.hpp"
@@ -24,7 +25,7 @@ public:
     void AddDiamond(int value);
     void OpenMeta();
     // Static: the castle outlives the scene, so what it hands back is kept even after this
-    // wallet has gone with its scene.
+    // wallet has gone with its scene. Also the castle's save hook while a hold goes on.
     static void AfterFillingMeta(int remaningCurrency);
 
     void Awake() override;

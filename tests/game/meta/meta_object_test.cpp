@@ -52,16 +52,26 @@ TEST_F(CastleBuilding, SegmentFillsWithExactlyItsRequiredDiamonds) {
         float restoredFill;
         int diamondsToFull;
     };
-    for (Case c : {Case{100, 0.0f, 100}, Case{7, 0.0f, 7}, Case{3, 0.0f, 3}, Case{100, 0.37f, 63}, Case{1, 0.0f, 1}}) {
+    // Large counts used to need one diamond too many (730, 5000) or be full early (100000) when
+    // the fill was summed in single precision; restored fills are what a save of k diamonds holds.
+    const auto saved = [](int given, int required) { return static_cast<float>(static_cast<double>(given) / required); };
+    for (Case c : {Case{100, 0.0f, 100}, Case{7, 0.0f, 7}, Case{3, 0.0f, 3}, Case{100, 0.37f, 63}, Case{1, 0.0f, 1},
+                   Case{50, 0.0f, 50}, Case{730, 0.0f, 730}, Case{1001, 0.0f, 1001}, Case{5000, 0.0f, 5000},
+                   Case{100000, 0.0f, 100000}, Case{730, saved(365, 730), 365}, Case{5000, saved(4999, 5000), 1},
+                   Case{100000, saved(33333, 100000), 66667}, Case{100000, saved(99999, 100000), 1}}) {
         SCOPED_TRACE(::testing::Message() << c.required << " from " << c.restoredFill);
         MetaObject* b = MakeBuilding("B", {c.required, c.required});
         Record()->CurrentFillObject = 0;
         Record()->FillAmount = c.restoredFill;
         b->Init(true, 0);
         int n = 0;
-        while (b->_currentSegment == 0 && n < 1000) {
+        while (b->_currentSegment == 0 && n < 200000) {
             b->FillMeta();
             ++n;
+            if (n == c.diamondsToFull - 1) {
+                EXPECT_LT(b->_segments[0]->FillAmount(), 1.0f) << "one diamond short is not full";
+                EXPECT_EQ(Record()->FillAmount, b->_segments[0]->FillAmount()) << "the record follows the count";
+            }
         }
         EXPECT_EQ(n, c.diamondsToFull);
         EXPECT_EQ(b->_segments[0]->FillAmount(), 1.0f) << "stored as exactly full";

@@ -25,6 +25,7 @@ struct DiamondScene {
     bool isTesting = false;
     int testCount = 0;
     int levelNo = 0;
+    std::vector<int> segments = {100};
     std::string counterText = "7";
     Ref<MetaManager> wallet;
     Ref<Text> counter;
@@ -74,7 +75,7 @@ struct DiamondScene {
                 GameObject* screen = GameObject::Create("MetaCastle");
                 screen->SetActive(false);
                 auto* holder = screen->AddComponent<MetaHolder>();
-                holder->_metaObjects.emplace_back(castle_testing::MakeBuilding("Castle", {100}, screen->transform()));
+                holder->_metaObjects.emplace_back(castle_testing::MakeBuilding("Castle", segments, screen->transform()));
                 w->metaHolder = holder;
                 castle = screen;
             }
@@ -152,6 +153,44 @@ TEST_F(DiamondWallet, CastleLeftOverIsKeptAfterTheWalletsSceneIsGone) {
     EXPECT_EQ(MetaHolder::Instance.get(), screen.get());
     EXPECT_EQ(screen->_currentCoins, 15);
     EXPECT_TRUE(screen->gameObject()->activeSelf());
+}
+
+// What a kill leaves on disk: the castle's file and the wallet's count must agree.
+TEST_F(DiamondWallet, AKillAfterTheCastleHandsBackKeepsTheSpentDiamondsSpent) {
+    PlayerPrefs::SetInt("Diamond", 40);
+    PlayerPrefs::Save();
+    scene.withCastle = true;
+    scene.Register();
+    scene.Load(host());
+    scene.wallet->OpenMeta();
+    host().Step();  // the castle's first frame
+    MetaHolder* screen = MetaHolder::Instance.get();
+    ASSERT_NE(screen, nullptr);
+    screen->OnPointerDown();
+    ASSERT_TRUE(host().RunUntil([&] { return screen->_currentCoins <= 10; }, 2000));
+    screen->CloseMetaHolder();  // the back button
+    Restart();                  // killed: no pause, no quit
+    EXPECT_EQ(PlayerPrefs::GetInt("Diamond"), 10);
+    EXPECT_FLOAT_EQ(Record()->FillAmount, 0.3f);
+}
+
+TEST_F(DiamondWallet, AKillMidHoldAfterASegmentFilledKeepsThatSegmentsDiamondsSpent) {
+    PlayerPrefs::SetInt("Diamond", 40);
+    PlayerPrefs::Save();
+    scene.withCastle = true;
+    scene.segments = {20, 100};
+    scene.Register();
+    scene.Load(host());
+    scene.wallet->OpenMeta();
+    host().Step();
+    MetaHolder* screen = MetaHolder::Instance.get();
+    ASSERT_NE(screen, nullptr);
+    screen->OnPointerDown();
+    ASSERT_TRUE(host().RunUntil([&] { return screen->_currentCoins <= 15; }, 2000));
+    Restart();  // killed while the button is still held
+    EXPECT_EQ(Record()->CurrentFillObject, 1) << "the full segment was saved";
+    EXPECT_EQ(Record()->FillAmount, 0.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt("Diamond"), 20) << "and the 20 diamonds it took with it";
 }
 
 TEST_F(DiamondWallet, WithoutACastleOpeningOnlyLogs) {
