@@ -404,7 +404,10 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         magnetRadius->SetActive(false);
         auto* magnet = spider->AddComponent<SphereCollider>();
         magnet->isTrigger = true;
+        magnet->radius = kMagnetReach;
         magnet->set_enabled(false);
+        spider->layer = kMagnetLayer;
+        KeepMagnetToFood();
         creature->Magnet_Radius = magnetRadius;
         creature->magnet_collider = magnet;
         GameObject* inDoor = GameObject::Create("InDoor", spider->transform());

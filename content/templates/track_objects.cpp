@@ -89,6 +89,10 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
 
 }  // namespace
 
+void KeepMagnetToFood() {
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(kMagnetLayer, layer, layer != kFoodLayer);
+}
+
 void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
     BuildScope scope;
     const TrackObjectsDesign& t = design.trackObjects;
@@ -121,6 +125,7 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         const auto& d = t.food[i];
         GameObject* go = p.At("Food_" + std::to_string(i), d.spot.at, d.spot.x);
         Trigger(go, {1, 1.5f, 1});
+        go->layer = kFoodLayer;
         GameObject::Create("Visual", go->transform());
         go->AddComponent<Marrowind::Food>()->cashAmount = d.coins;
     }

@@ -21,6 +21,16 @@ inline constexpr float kEndPointSpeed = 6.0f;
 inline constexpr float kShieldBoostSpeed = 4.0f;
 inline constexpr float kSuperBoostReadySeconds = 6.0f;
 
+// The magnet's sphere reaches the food of the neighbouring lanes (1.5 m apart, food 1 m wide)
+// but not two lanes over. It sits on the creature's own object so that food finds the creature
+// on it, and on a layer of its own that meets only the food layer, so that hurdles, fall-offs,
+// diamonds and the end stretch still react to the body alone.
+inline constexpr float kMagnetReach = 2.25f;
+inline constexpr int kFoodLayer = 8;
+inline constexpr int kMagnetLayer = 9;
+// Lets the magnet layer meet the food layer only (the layer matrix belongs to the world).
+void KeepMagnetToFood();
+
 void BuildTrackObjects(const Marrowind::LevelDesign& design, platform::Transform* root);
 
 struct TrackSceneParts {

@@ -1,6 +1,7 @@
 #include "content/scenes/main_level_scene.hpp"
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/player/upgrade_profile.hpp"
+#include "game/gameplay/track/pickups.hpp"
 #include "content/templates/home_screen.hpp"
 #include "game/meta/meta_holder.hpp"
 #include "game/meta/spider_store_handler.hpp"
@@ -136,6 +138,59 @@ TEST_F(MainLevelScene, PastTheLastLevelARandomMiddleLevelIsBuilt) {
     EXPECT_LE(loader()->levelNo, rows - 2);
     EXPECT_EQ(ui()->levelCounter->text, "LEVEL " + std::to_string(rows + 6));
     ASSERT_NE(loader()->loadlevel.get(), nullptr);
+}
+
+// The first level's first food row stands in both side lanes; the player runs down one lane.
+TEST_F(MainLevelScene, TheShippedMagnetPullsFoodFromTheNextLaneButNotFromTwoLanesOver) {
+    for (float lane : {0.0f, -1.5f}) {
+        SCOPED_TRACE(lane);
+        Load();
+        host.PointerDown({540, 960});
+        host.Step();
+        host.PointerUp({540, 960});
+        host.Step();
+        ASSERT_EQ(GameManagers::gameState, GameState::Gameplay);
+        Transform* player = refs()->spiderController->transform();
+        player->SetLocalPosition({lane, 0, 0});
+        refs()->spiderHandler->Magnetacive();
+
+        std::vector<Ref<Marrowind::Food>> row;
+        for (Marrowind::Food* f : loader()->loadlevel->GetComponentsInChildren<Marrowind::Food>())
+            if (row.empty() || std::fabs(f->transform()->position().z - row.front()->transform()->position().z) < 0.1f)
+                row.push_back(f);
+        ASSERT_EQ(row.size(), 2u) << "the row at 0.2439: x -1.5 and 1.5";
+        const float rowZ = row.front()->transform()->position().z;
+        const int coins = Marrowind::CurrencyManager::Instance()->Coins;
+        ASSERT_TRUE(host.RunUntil([&] { return player->position().z > rowZ + 3; }, 3000));
+        host.RunSeconds(0.5f);  // the pulled food lands
+
+        int eaten = 0;
+        for (auto& f : row) eaten += f->gameObject()->activeSelf() ? 0 : 1;
+        EXPECT_EQ(eaten, lane == 0.0f ? 2 : 1) << "from a side lane the far side is two lanes over";
+        EXPECT_EQ(Marrowind::CurrencyManager::Instance()->Coins, coins + 5 * eaten);
+        EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+        PlayerPrefs::DeleteAll();
+    }
+}
+
+TEST_F(MainLevelScene, TheMagnetsReachMeetsFoodOnlyNotTheHurdlesOfTheNextLane) {
+    Load();
+    host.PointerDown({540, 960});
+    host.Step();
+    host.PointerUp({540, 960});
+    host.Step();
+    Transform* player = refs()->spiderController->transform();
+    refs()->spiderHandler->Magnetacive();
+    // A hurdle one lane over, a few metres ahead.
+    GameObject* hurdle = GameObject::Create("Hurdle", loader()->loadlevel->transform());
+    hurdle->transform()->SetPosition(player->position() + Vector3(1.5f, 0, 6));
+    auto* box = hurdle->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.6f, 1, 0.5f};
+    hurdle->AddComponent<Marrowind::SpiderHurdle>();
+    host.RunSeconds(2.0f);
+    EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+    EXPECT_FALSE(hurdle->GetComponent<Marrowind::SpiderHurdle>()->isSpiderDead);
 }
 
 // A copy of the shipped content with one level file broken.
