@@ -10,6 +10,7 @@
 #include "content/templates/meta_castle.hpp"
 #include "content/templates/reward_panels.hpp"
 #include "content/templates/track_objects.hpp"
+#include "content/templates/tutorial_steps.hpp"
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/services/internet_checker.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -487,6 +488,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         metaWallet->metaHolder = castle->GetComponent<MetaHolder>();
         refs->metaManager = metaWallet;
         BuildHomeScreen(home, ui, metaWallet, character, speed, refs);
+        BuildTutorial(home);
     });
 }
 

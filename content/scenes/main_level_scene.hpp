@@ -7,7 +7,8 @@
 // the end point; the shadow setting; the scene switcher, claim handler, hub shifter and skin bar
 // hooks; the diamond wallet with its HUD and the meta castle screen (hidden); and the canvas
 // with the coin and diamond counters and the five panels, the home panel carrying the home
-// screen (upgrades, store, daily reward, lucky spinner, castle button).
+// screen (upgrades, store, daily reward, lucky spinner, castle button) and the first-run
+// tutorial with its pointing hands.
 //
 // Everything the scene needs from files is read once by `LoadMainLevelContent` (creature sheets,
 // collectable sheet, level list and files) and checked there; the scene is registered only with

@@ -18,6 +18,8 @@
 #include "game/gameplay/player/upgrade_profile.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "content/templates/home_screen.hpp"
+#include "content/templates/tutorial_steps.hpp"
+#include "game/core/services/tutorial_manager.hpp"
 #include "game/meta/meta_holder.hpp"
 #include "game/meta/spider_store_handler.hpp"
 #include "game/meta/upgrade_button_profile.hpp"
@@ -303,6 +305,46 @@ TEST_F(MainLevelHome, TheBonusTabOpensTheDailyRewardAndTheWheelAndEachClosesAgai
     Tap(Widget("BonusPanel/LuckySpinnerPanel/CloseButton"));
     EXPECT_FALSE(wheel->activeSelf());
     EXPECT_EQ(GameManagers::gameState, GameState::Home);
+}
+
+TEST_F(MainLevelHome, TheTutorialShowsItsFirstStepAtTheFirstLaunchAndGoesOnWithTheTap) {
+    const auto& steps = content::TutorialSteps();
+    Load();
+    TutorialManager* tutorial = TutorialManager::Instance.get();
+    ASSERT_NE(tutorial, nullptr) << "the first gameplay scene holds the tutorial";
+    ASSERT_EQ(tutorial->steps.size(), steps.size());
+    EXPECT_TRUE(tutorial->tutorialPanel->activeInHierarchy());
+    EXPECT_EQ(tutorial->messageText->text, steps[0].message);
+    EXPECT_EQ(tutorial->steps[0].triggerKey, "Tap");
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_NE(tutorial->steps[i].handObject.get(), nullptr) << steps[i].handOn;
+        EXPECT_EQ(tutorial->steps[i].handObject->activeSelf(), i == 0);
+    }
+    // The hand points at the start button, and a tap there goes through it to the run.
+    Tap(Widget(steps[0].handOn));
+    EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+    EXPECT_EQ(PlayerPrefs::GetInt(TutorialManager::TutorialStepKey), 1);
+    EXPECT_FALSE(tutorial->tutorialPanel->activeInHierarchy()) << "out of sight during the run";
+
+    // The next home screen shows the second step; its key is the character upgrade's.
+    GameManagers::changeGameState(GameState::Complete);
+    Load();
+    tutorial = TutorialManager::Instance.get();
+    EXPECT_EQ(tutorial->currentStep, 1);
+    EXPECT_TRUE(tutorial->tutorialPanel->activeInHierarchy());
+    EXPECT_EQ(tutorial->messageText->text, steps[1].message);
+    EXPECT_TRUE(tutorial->steps[1].handObject->activeInHierarchy());
+    EXPECT_EQ(tutorial->steps[1].handObject->transform()->parent(), Widget(steps[1].handOn)->transform());
+}
+
+TEST_F(MainLevelHome, AFinishedTutorialShowsNothing) {
+    PlayerPrefs::SetInt(TutorialManager::TutorialCompleteKey, 1);
+    PlayerPrefs::SetInt(TutorialManager::TutorialStepKey, static_cast<int>(content::TutorialSteps().size()));
+    Load();
+    TutorialManager* tutorial = TutorialManager::Instance.get();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->tutorialPanel->activeSelf());
+    for (const auto& step : tutorial->steps) EXPECT_FALSE(step.handObject->activeSelf());
 }
 
 TEST_F(MainLevelHome, ATapOutsideTheHomeScreensWidgetsStillStartsTheRun) {
