@@ -13,7 +13,6 @@
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
-#include "game/gameplay/level/scene_handler.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/boosters.hpp"
@@ -39,6 +38,9 @@ constexpr float kPanelLimit = 15.0f;  // from the end of a run to its panel and 
 constexpr float kLoadLimit = 30.0f;   // a scene switch
 constexpr int kTapAttempts = 20;
 constexpr float kTapWait = 1.0f;
+constexpr float kReviveWait = 10.0f;  // from the revive's press to the ad's reward
+constexpr int kRevivesPerLevel = 1;
+constexpr float kInFrontWait = 5.0f;  // an ad in front of a panel
 
 const char* StateName(GameState s) {
     switch (s) {
@@ -233,6 +235,14 @@ Vector2 ScreenCentre(GameObject* go) {
     return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
+// Whether `go` is the topmost thing a finger meets at its centre.
+bool InFront(GameObject* go) {
+    const auto hits = RaycastAllGraphics(ScreenCentre(go));
+    if (hits.empty() || !hits.front().gameObject) return false;
+    GameObject* top = hits.front().gameObject;
+    return top == go || top->transform()->IsChildOf(go->transform());
+}
+
 class Session {
 public:
     Session(const PlayOptions& o, PlaySummary& s, const std::function<void(const std::string&)>& print)
@@ -275,6 +285,8 @@ private:
         Step();
     }
     int PlayLevel(int index);
+    // Taps the panel's button by name until `took` holds (an overlay in front takes a tap).
+    bool PressPanelButton(GameObject* panel, const std::string& name, const std::function<bool()>& took);
     bool TakeOffer();
 
     const PlayOptions& options_;
@@ -312,49 +324,77 @@ int Session::PlayLevel(int index) {
 
     autopilot_->Reset();
     const double runStart = Time::time;
-    while (GameManagers::gameState == GameState::Gameplay) {
-        if (Time::time - runStart > options_.levelLimit)
-            return Fail("level " + std::to_string(Observer::LevelNumber()) + " did not end within " +
-                        std::to_string(static_cast<int>(options_.levelLimit)) + " simulated seconds");
-        autopilot_->Steer();
-        Step();
-    }
-    autopilot_->Release();
-    const bool completed = GameManagers::gameState == GameState::Complete;
-    if (!completed && GameManagers::gameState != GameState::Fail)
-        return Fail(std::string("the run left play for an unexpected state: ") + StateName(GameManagers::gameState));
-    ++summary_.levelsPlayed;
-    ++(completed ? summary_.completed : summary_.failed);
+    int revivesLeft = kRevivesPerLevel;
+    for (;;) {
+        while (GameManagers::gameState == GameState::Gameplay) {
+            if (Time::time - runStart > options_.levelLimit)
+                return Fail("level " + std::to_string(Observer::LevelNumber()) + " did not end within " +
+                            std::to_string(static_cast<int>(options_.levelLimit)) + " simulated seconds");
+            autopilot_->Steer();
+            Step();
+        }
+        autopilot_->Release();
+        const bool completed = GameManagers::gameState == GameState::Complete;
+        if (!completed && GameManagers::gameState != GameState::Fail)
+            return Fail(std::string("the run left play for an unexpected state: ") + StateName(GameManagers::gameState));
 
-    const std::size_t eventsBefore = observer_->analyticsNames.size();
-    const char* wanted = completed ? "CompletePanel" : "FailPanel";
-    if (!RunUntil([&] { return observer_->lastPanel == wanted && observer_->analyticsNames.size() > eventsBefore; },
-                  kPanelLimit))
-        return Fail(std::string("the ") + (completed ? "complete" : "fail") + " panel or its analytics event never came");
-    return 0;
+        const std::size_t eventsBefore = observer_->analyticsNames.size();
+        const char* wanted = completed ? "CompletePanel" : "FailPanel";
+        if (!RunUntil([&] { return observer_->lastPanel == wanted && observer_->analyticsNames.size() > eventsBefore; },
+                      kPanelLimit))
+            return Fail(std::string("the ") + (completed ? "complete" : "fail") + " panel or its analytics event never came");
+        if (completed || revivesLeft == 0) {
+            ++summary_.levelsPlayed;
+            ++(completed ? summary_.completed : summary_.failed);
+            return 0;
+        }
+        // Once a level, a failed player takes the revive; the ad's reward puts it back in the run.
+        --revivesLeft;
+        if (!PressPanelButton(ui->levelFailPanel.get(), "ReviveButton",
+                              [] { return GameManagers::gameState != GameState::Fail; }))
+            return Fail("the fail panel's revive button did not take the press");
+        if (!RunUntil([] { return GameManagers::gameState == GameState::Gameplay; }, kReviveWait)) {
+            Line("revive: no reward, the run stays failed");
+            ++summary_.levelsPlayed;
+            ++summary_.failed;
+            return 0;
+        }
+        ++summary_.revived;
+        Line("revived (level " + std::to_string(Observer::LevelNumber()) + ")");
+    }
 }
 
-// What the end panel offers: its buttons, pressed in order; with none, the panel's way on, the
-// scene switch back to the main level (the next level after a completion, a retry after a fail).
+bool Session::PressPanelButton(GameObject* panel, const std::string& name, const std::function<bool()>& took) {
+    Transform* t = panel ? panel->transform()->Find(name) : nullptr;
+    Ref<GameObject> button = t ? t->gameObject() : nullptr;
+    for (int attempt = 0; attempt < kTapAttempts; ++attempt) {
+        GameObject* go = button.get();
+        if (!go || !go->activeInHierarchy()) return false;
+        // A player waits until the button shows, with no ad or overlay in front of it.
+        RunUntil([&] { return !button.get() || InFront(button.get()); }, kInFrontWait);
+        if (!button.get()) return false;
+        Line(std::string(attempt == 0 ? "press " : "press again ") + name);
+        Tap(ScreenCentre(button.get()));
+        if (RunUntil(took, kTapWait)) return true;
+    }
+    return false;
+}
+
+// What the end panel offers a player who goes on: the complete panel's claim (the next level)
+// or the fail panel's retry (the same level), pressed like a finger would.
 bool Session::TakeOffer() {
     auto* ui = FindObjectOfType<Marrowind::UIHandler>();
-    GameObject* panel = nullptr;
-    if (ui) panel = GameManagers::gameState == GameState::Complete ? ui->competePanel.get() : ui->levelFailPanel.get();
+    if (!ui) return false;
+    const bool completed = GameManagers::gameState == GameState::Complete;
+    GameObject* panel = completed ? ui->competePanel.get() : ui->levelFailPanel.get();
     const int loads = observer_->sceneLoads;
-    if (panel)
-        for (Button* b : panel->GetComponentsInChildren<Button>()) {
-            if (observer_->sceneLoads != loads) break;
-            if (!b->gameObject()->activeInHierarchy() || !b->interactable) continue;
-            Line("claim: press " + b->gameObject()->name());
-            Tap(ScreenCentre(b->gameObject()));
-        }
-    if (observer_->sceneLoads == loads) {
-        auto* refs = FindObjectOfType<RefrenceManager>();
-        SceneHandler* scenes = refs ? refs->sceneHandler.get() : nullptr;
-        if (!scenes) return false;
-        Line(GameManagers::gameState == GameState::Complete ? "claim: next level" : "claim: try again");
-        scenes->ReloadSceneThroughIndex(content::kMainLevelSceneIndex);
-    }
+    Ref<Button> button;
+    if (Transform* t = panel ? panel->transform()->Find(completed ? "ClaimButton" : "RetryButton") : nullptr)
+        button = t->GetComponent<Button>();
+    // The button stops taking presses once it has started the load.
+    if (!PressPanelButton(panel, completed ? "ClaimButton" : "RetryButton",
+                          [&] { return observer_->sceneLoads != loads || !button.get() || !button->interactable; }))
+        return false;
     return RunUntil([&] { return observer_->sceneLoads != loads; }, kLoadLimit);
 }
 
@@ -439,9 +479,10 @@ int Session::Run() {
     if (!options_.quiet && print_) {
         char text[512];
         std::snprintf(text, sizeof text,
-                      "Summary: %d level(s) played, %d completed, %d failed; coins %d; level reached %d; "
+                      "Summary: %d level(s) played, %d completed, %d failed, %d revived; coins %d; level reached %d; "
                       "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged.",
-                      summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.coins, summary_.levelReached,
+                      summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.coins,
+                      summary_.levelReached,
                       summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged);
         print_(text);
     }

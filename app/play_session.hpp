@@ -1,7 +1,8 @@
 // The play command: the real game run headless under the simulated clock, level after level.
 //
 // It boots through the boot scene, loads the main level and, for each level, taps to play, lets
-// the autopilot steer, meets the end point, takes what the end panel offers and goes on. It
+// the autopilot steer, meets the end point or a failure (taking the fail panel's revive once a
+// level), and presses the end panel's claim or retry to go on, all by taps on the buttons. It
 // prints one line per event that matters and a summary. Progress stays in the data folder, so a
 // second run on the same folder goes on where the first stopped.
 #pragma once
@@ -33,6 +34,7 @@ struct PlaySummary {
     int levelsPlayed = 0;
     int completed = 0;
     int failed = 0;
+    int revived = 0;  // fails that the revive's ad undid
     int coins = 0;
     int levelReached = 0;  // the stored level counter + 1 at the end
     long frames = 0;

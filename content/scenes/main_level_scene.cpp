@@ -7,6 +7,7 @@
 #include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
 #include "content/templates/home_screen.hpp"
+#include "content/templates/level_panel_buttons.hpp"
 #include "content/templates/meta_castle.hpp"
 #include "content/templates/reward_panels.hpp"
 #include "content/templates/track_objects.hpp"
@@ -461,6 +462,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         auto* scenes = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
         auto* claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
         claim->completePanel = completeHandle;
+        BindEndPanelButtons(complete, fail, controller, claim, scenes, kMainLevelSceneIndex);
         auto* shifting = GameObject::Create("PlayerShifting")->AddComponent<Marrowind::PlayerShifting>();
         auto* skins = GameObject::Create("ProgressionSystem")->AddComponent<Marrowind::ProgressionSystem>();
 

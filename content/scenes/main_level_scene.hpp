@@ -8,7 +8,8 @@
 // hooks; the diamond wallet with its HUD and the meta castle screen (hidden); and the canvas
 // with the coin and diamond counters and the five panels, the home panel carrying the home
 // screen (upgrades, store, daily reward, lucky spinner, castle button) and the first-run
-// tutorial with its pointing hands.
+// tutorial with its pointing hands; the fail panel's revive and retry and the complete panel's
+// claim.
 //
 // Everything the scene needs from files is read once by `LoadMainLevelContent` (creature sheets,
 // collectable sheet, level list and files) and checked there; the scene is registered only with

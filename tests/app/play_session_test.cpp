@@ -52,7 +52,7 @@ TEST_F(PlaySessionTest, OneLevelWithAFixedSeedCompletesAndCountsOn) {
     EXPECT_TRUE(Has(first.log, "passed: creature level"));
     EXPECT_TRUE(Has(first.log, "end point reached"));
     EXPECT_TRUE(Has(first.log, "panel CompletePanel shown"));
-    EXPECT_TRUE(Has(first.log, "claim: next level"));
+    EXPECT_TRUE(Has(first.log, "press ClaimButton"));
     EXPECT_GT(first.frames, 0);
     for (const auto& l : printed) EXPECT_EQ(l.find("Summary:"), std::string::npos);  // quiet
 
@@ -65,6 +65,36 @@ TEST_F(PlaySessionTest, OneLevelWithAFixedSeedCompletesAndCountsOn) {
     EXPECT_EQ(std::count(second.analyticsEvents.begin(), second.analyticsEvents.end(),
                          won ? "Level_Complete_1" : "Level_Fail_1"),
               1);
+}
+
+// Always taking the poorer gate, the autopilot fails the first level; it takes the fail panel's
+// revive by a tap, once.
+TEST_F(PlaySessionTest, AFailedRunIsRevivedThroughTheFailPanelsButton) {
+    PlayOptions o = Options(2);
+    o.poorChoiceChance = 1.0;
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    EXPECT_EQ(s.revived, 1);
+    EXPECT_TRUE(Has(s.log, "press ReviveButton"));
+    EXPECT_TRUE(Has(s.log, "revived (level 1)"));
+    EXPECT_GE(std::count(s.analyticsEvents.begin(), s.analyticsEvents.end(), "Level_Fail_0"), 1);
+}
+
+TEST_F(PlaySessionTest, WithoutTheRevivesRewardTheRetryButtonReplaysTheLevel) {
+    PlayOptions o = Options(2);
+    o.poorChoiceChance = 1.0;
+    o.levels = 2;
+    o.adFlags = {"userAnswer=CloseEarly"};
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    EXPECT_EQ(s.revived, 0);
+    EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(s.levelReached, 1) << "the first level, played twice";
+    EXPECT_TRUE(Has(s.log, "revive: no reward"));
+    EXPECT_TRUE(Has(s.log, "press RetryButton"));
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                            [](const std::string& l) { return l.find("tap to play (level 1)") != std::string::npos; }),
+              2);
 }
 
 TEST_F(PlaySessionTest, SameSeedSameRun) {

@@ -1,0 +1,162 @@
+// The end panels' buttons as a player meets them: the real boot, the real main level, the real
+// advertising layer over the stand-in service, and taps on the buttons where they are drawn.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/scenes/boot_scene.hpp"
+#include "content/scenes/main_level_scene.hpp"
+#include "game/core/services/admob_manager.hpp"
+#include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/level_handler.hpp"
+#include "game/gameplay/level/refrence_manager.hpp"
+#include "game/gameplay/level/ui_handler.hpp"
+#include "game/gameplay/player/spider_controller.hpp"
+#include "platform/application.hpp"
+#include "platform/host.hpp"
+#include "platform/prefs.hpp"
+#include "platform/scene.hpp"
+#include "platform/services/dispatcher.hpp"
+#include "platform/services/phone.hpp"
+#include "platform/spline_follower.hpp"
+#include "platform/ui.hpp"
+
+using namespace platform;
+
+namespace {
+
+class EndPanelButtons : public ::testing::Test {
+protected:
+    std::unique_ptr<Host> host;
+    int loads = 0;
+
+    void TearDown() override {
+        host.reset();
+        Phone::Reset();
+        MainThreadDispatcher::Instance().Drain();
+        ResetApplicationSettings();
+    }
+    // Boots into the main level and waits until the rewarded ad is there to be asked for.
+    void Boot(ads::AdServiceSettings settings = {}) {
+        Phone::Config phone;
+        phone.ads = settings;
+        phone.analyticsFile = false;
+        Phone::Configure(phone);
+        host = std::make_unique<Host>();
+        const BootSceneConfig config = BootSceneConfig::Load(std::filesystem::path(CRITTER_CONTENT_DIR) / "data");
+        RegisterBootScene(config);
+        const content::MainLevelContent content = content::LoadMainLevelContent(CRITTER_CONTENT_DIR);
+        ASSERT_TRUE(content.ok());
+        content::RegisterMainLevelScene(content, config.firstSceneName);
+        SceneManager::sceneLoaded().Subscribe([this](Scene, LoadSceneMode) { ++loads; });
+        SceneManager::LoadScene(kBootSceneIndex);
+        ASSERT_TRUE(host->RunUntil([] { return SceneManager::GetActiveScene().name == "MainLevel"; }, 5000));
+        ASSERT_TRUE(host->RunUntil([] { return AdmobManager::Instance()->rewardedAd() != nullptr; }, 1000));
+    }
+    Marrowind::UIHandler* ui() const { return RefrenceManager::Instance()->uiManager.get(); }
+    SpiderController* controller() const { return RefrenceManager::Instance()->spiderController.get(); }
+    int storedLevel() const { return PlayerPrefs::GetInt("MainLevel"); }
+
+    void Tap(GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        auto corners = go->GetComponent<RectTransform>()->GetWorldCorners();
+        const Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        host->PointerDown(at);
+        host->Step();
+        host->PointerUp(at);
+        host->Step();
+    }
+    GameObject* Button(GameObject* panel, const char* name) const {
+        Transform* t = panel->transform()->Find(name);
+        return t ? t->gameObject() : nullptr;
+    }
+    void TapToPlay() {
+        ASSERT_TRUE(host->RunUntil([&] { return ui()->homePanel->activeInHierarchy(); }, 600));
+        Tap(ui()->homePanel->transform()->Find("TapToPlay")->gameObject());
+        ASSERT_EQ(GameManagers::gameState, GameState::Gameplay);
+    }
+    // A few seconds into the run, the run fails, and the fail panel comes with its buttons.
+    void FailTheRun() {
+        host->RunSeconds(2.0f);
+        GameManagers::changeGameState(GameState::Fail);
+        ASSERT_TRUE(host->RunUntil([&] { return ui()->levelFailPanel->activeSelf(); }, 600));
+        host->RunSeconds(1.0f);  // the interstitial that follows the panel comes and goes
+    }
+};
+
+TEST_F(EndPanelButtons, AFailThenTheReviveWithTheAdGrantedFinishesTheLevel) {
+    Boot();
+    TapToPlay();
+    FailTheRun();
+    GameObject* revive = Button(ui()->levelFailPanel.get(), "ReviveButton");
+    ASSERT_NE(revive, nullptr);
+    ASSERT_TRUE(revive->activeInHierarchy());
+    Tap(revive);
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive) << "raised at the press, before the ad's answer";
+    ASSERT_TRUE(host->RunUntil([] { return GameManagers::gameState == GameState::Gameplay; }, 600))
+        << "the granted ad puts the player back into the run";
+    EXPECT_TRUE(ui()->gamplayPanel->activeSelf());
+    EXPECT_FALSE(ui()->levelFailPanel->activeSelf());
+    SplineFollower* runner = controller()->splineMove.get();
+    ASSERT_NE(runner, nullptr);
+    const double at = runner->percent();
+    host->RunSeconds(1.0f);
+    EXPECT_GT(runner->percent(), at) << "running on along the track";
+
+    ASSERT_TRUE(host->RunUntil([] { return GameManagers::gameState != GameState::Gameplay; }, 60 * 120));
+    EXPECT_EQ(GameManagers::gameState, GameState::Complete);
+    EXPECT_EQ(storedLevel(), 1) << "the revived run finished the first level";
+}
+
+TEST_F(EndPanelButtons, TheRetryButtonReplaysTheSameLevel) {
+    Boot();
+    TapToPlay();
+    FailTheRun();
+    const int loadsBefore = loads;
+    GameObject* retry = Button(ui()->levelFailPanel.get(), "RetryButton");
+    Tap(retry);
+    Tap(retry);  // a double tap loads once
+    ASSERT_TRUE(host->RunUntil([&] { return loads > loadsBefore; }, 600));
+    host->RunSeconds(1.0f);
+    EXPECT_EQ(loads, loadsBefore + 1);
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+    EXPECT_EQ(storedLevel(), 0);
+    EXPECT_EQ(ui()->levelCounter->text, "LEVEL 01");
+    EXPECT_EQ(RefrenceManager::Instance()->levelHandler->loadlevel->name(), "level_01");
+}
+
+TEST_F(EndPanelButtons, AReviveWhoseAdIsClosedEarlyLeavesTheFailPanelAndItsRetry) {
+    ads::AdServiceSettings s;
+    s.userAnswer = ads::FullScreenAnswer::CloseEarly;
+    Boot(s);
+    TapToPlay();
+    FailTheRun();
+    Tap(Button(ui()->levelFailPanel.get(), "ReviveButton"));
+    host->RunSeconds(3.0f);
+    EXPECT_EQ(GameManagers::gameState, GameState::Revive);
+    EXPECT_TRUE(ui()->levelFailPanel->activeSelf());
+    const int loadsBefore = loads;
+    Tap(Button(ui()->levelFailPanel.get(), "RetryButton"));
+    ASSERT_TRUE(host->RunUntil([&] { return loads > loadsBefore; }, 600));
+    host->Step();
+    EXPECT_EQ(ui()->levelCounter->text, "LEVEL 01");
+}
+
+TEST_F(EndPanelButtons, TheClaimButtonClosesTheCompletePanelAndLoadsTheNextLevelOnce) {
+    Boot();
+    TapToPlay();
+    host->RunSeconds(1.0f);
+    GameManagers::changeGameState(GameState::Complete);
+    ASSERT_TRUE(host->RunUntil([&] { return ui()->competePanel->activeSelf(); }, 600));
+    host->RunSeconds(1.0f);
+    const int loadsBefore = loads;
+    GameObject* claim = Button(ui()->competePanel.get(), "ClaimButton");
+    Tap(claim);
+    EXPECT_FALSE(ui()->competePanel->activeSelf()) << "the claim handler closes the panel";
+    ASSERT_TRUE(host->RunUntil([&] { return loads > loadsBefore; }, 600));
+    host->RunSeconds(1.0f);
+    EXPECT_EQ(loads, loadsBefore + 1);
+    EXPECT_EQ(ui()->levelCounter->text, "LEVEL 02");
+}
+
+}  // namespace
