@@ -15,10 +15,7 @@ void LevelObjectsPlacer::Awake() {
 }
 
 platform::TemplateRef LevelObjectsPlacer::GetObject(SpiderLevel levelType) const {
-    if (!dataHolder || dataHolder->spiderDataSheets.empty()) return nullptr;
-    for (const auto& entry : dataHolder->spiderDataSheets)
-        if (entry.level == levelType) return entry.insect;
-    return dataHolder->spiderDataSheets.front().insect;
+    return dataHolder ? dataHolder->TemplateFor(levelType) : nullptr;
 }
 
 platform::TemplateRef LevelObjectsPlacer::GetFruitObject(CollectableType levelType) const {

@@ -21,6 +21,13 @@ public:
 
     std::vector<SpiderData> spiderDataSheets;
 
+    // The template of the first entry for that level, else the first entry's; null when empty.
+    platform::TemplateRef TemplateFor(SpiderLevel level) const {
+        for (const auto& entry : spiderDataSheets)
+            if (entry.level == level) return entry.insect;
+        return spiderDataSheets.empty() ? nullptr : spiderDataSheets.front().insect;
+    }
+
     // Templates named by the sheet must be registered before it is read.
     static SheetResult<InsectDataSheet> Load(const std::string& path);
     static SheetResult<InsectDataSheet> FromJson(const nlohmann::json& doc, const std::string& source);

@@ -3,7 +3,6 @@
 #include "game/core/services/sound_handler.hpp"
 #include "game/core/services/viberation_manager.hpp"
 #include "game/core/state/game_managers.hpp"
-#include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -66,27 +65,6 @@ void EndPointDetaction::OnTriggerEnter(Collider* other) {
 
 // --- end-point creature -------------------------------------------------------------------
 
-void EndPointCollectable::Awake() {
-    Marrowind::SpiderHandler::onCHaracterUpgrade.Subscribe(this, &EndPointCollectable::UpdateText);
-}
-
-void EndPointCollectable::Start() {
-    if (HealthUIHandler* badge = _levelCanvas.alive()) badge->SetLevel(static_cast<int>(_level) + 1);
-}
-
-void EndPointCollectable::UpdateText(SpiderLevel level) {
-    if (HealthUIHandler* badge = _levelCanvas.alive()) badge->UpdateColor(level >= _level);
-}
-
-void EndPointCollectable::OnTriggerEnter(Collider* other) {
-    if (canHit) return;
-    canHit = true;
-    Marrowind::SpiderHandler* creature = track_contact::Carried<Marrowind::SpiderHandler>(other);
-    if (!creature) return;
-    spiderHandler = creature;
-    Action(creature);
-}
-
 void EndPointCollectable::Action(Marrowind::SpiderHandler* player) {
     SoundHandler* sound = SoundHandler::Instance();
     if (player->currentSpiderLevel < _level) {
@@ -118,12 +96,6 @@ void EndPointCollectable::DownGradeLevel() {
     _level = static_cast<SpiderLevel>(old - 1);
     aiLevel = old - 1;
     if (HealthUIHandler* badge = _levelCanvas.alive()) badge->SetLevel(old);
-}
-
-void EndPointCollectable::Interact() {
-    if (GameObject* v = _visual.alive()) v->SetActive(false);
-    if (Collider* c = _collider.alive()) c->set_enabled(false);
-    if (Marrowind::CurrencyManager* wallet = Marrowind::CurrencyManager::Instance()) wallet->CollectCoin(kInteractCoins, true);
 }
 
 // --- level-marked track piece -------------------------------------------------------------

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "game/gameplay/player/spider_base.hpp"
 #include "game/gameplay/player/spider_level.hpp"
+#include "game/gameplay/track/run_creature.hpp"
 #include "platform/event.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
@@ -22,13 +22,6 @@ namespace Marrowind {
 class SpiderHandler;
 }
 class SpiderController;
-
-class IInteractable {
-public:
-    virtual ~IInteractable() = default;
-    virtual bool CanInteract(SpiderLevel level) = 0;
-    virtual void Interact() = 0;
-};
 
 // Raises `Complete` unless the run is no longer on; true when it raised.
 bool RaiseLevelComplete();
@@ -48,28 +41,14 @@ public:
     void OnTriggerEnter(platform::Collider* other) override;
 };
 
-class EndPointCollectable : public SpiderBase, public IInteractable {
+class EndPointCollectable : public RunCreatureBase {
 public:
-    static constexpr int kInteractCoins = 5;
-
-    platform::Ref<Marrowind::SpiderHandler> spiderHandler;
-    bool canHit = false;
-    int aiLevel = 0;
-
-    SpiderLevel LevelAI() const { return _level; }
-    void SetLevelAI(SpiderLevel level) { _level = level; }
-
-    bool CanInteract(SpiderLevel level) override { return level >= _level; }
-    void Interact() override;
-
     void Action(Marrowind::SpiderHandler* player);
     void JumpInAir();
-    void UpdateText(SpiderLevel level);
     void DownGradeLevel();
 
-    void Awake() override;
-    void Start() override;
-    void OnTriggerEnter(platform::Collider* other) override;
+protected:
+    void Meet(Marrowind::SpiderHandler* player) override { Action(player); }
 };
 
 class EndPointHandler : public platform::Component {
