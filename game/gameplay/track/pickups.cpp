@@ -135,6 +135,7 @@ void Jump::JumpMover(Transform* mover, Rigidbody* body, bool isPlayer) {
 
 void CuttFail::Awake() {
     if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
+    GameManagers::onGameplay.Subscribe(this, &CuttFail::UndoFallOff);
 }
 
 void CuttFail::OnTriggerEnter(Collider* other) {
@@ -148,11 +149,20 @@ void CuttFail::OnTriggerEnter(Collider* other) {
 Routine CuttFail::FallOff() {
     RefrenceManager* refs = RefrenceManager::Instance();
     if (SpiderController* controller = spiderController.alive()) {
-        controller->StopController();
-        if (Collider* c = controller->GetComponent<Collider>()) c->set_enabled(false);
-        if (Rigidbody* body = controller->GetComponent<Rigidbody>()) body->constraints = RigidbodyConstraints::None;
-        if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->DisableBrain();
+        thrown_ = true;
         Transform* t = controller->transform();
+        before_.localPosition = t->localPosition();
+        before_.localRotation = t->localRotation();
+        controller->StopController();
+        if (Collider* c = controller->GetComponent<Collider>()) {
+            before_.colliderEnabled = c->enabled();
+            c->set_enabled(false);
+        }
+        if (Rigidbody* body = controller->GetComponent<Rigidbody>()) {
+            before_.constraints = body->constraints;
+            body->constraints = RigidbodyConstraints::None;
+        }
+        if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->DisableBrain();
         const Vector3 offset = centerPoint.alive() ? centerPoint->localPosition() : Vector3{};
         DOJump(t, t->position() + offset, kThrowPower, 1, kThrowSeconds);
         DORotate(t, rotation, kThrowSeconds).SetRelative();
@@ -166,6 +176,28 @@ Routine CuttFail::FallOff() {
     Play(&SoundHandler::Hurdle, 1.0f);
     if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
     GameManagers::changeGameState.Invoke(GameState::Fail);
+}
+
+// Only a revive raises `Gameplay` after a throw. The latch stays, so the revived player passes.
+void CuttFail::UndoFallOff() {
+    if (!thrown_) return;
+    thrown_ = false;
+    StopCoroutine("FallOff");
+    SpiderController* controller = spiderController.alive();
+    if (!controller) return;
+    Transform* t = controller->transform();
+    Tween::Kill(t);
+    t->SetLocalPosition(before_.localPosition);
+    t->SetLocalRotation(before_.localRotation);
+    if (Rigidbody* body = controller->GetComponent<Rigidbody>()) {
+        body->constraints = before_.constraints;
+        body->set_velocity({});
+        body->set_angularVelocity({});
+    }
+    if (Collider* c = controller->GetComponent<Collider>()) c->set_enabled(before_.colliderEnabled);
+    RefrenceManager* refs = RefrenceManager::Instance();
+    if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr)
+        if (CameraBrain* brain = cam->cameraBrain.alive()) brain->set_enabled(true);
 }
 
 }  // namespace Marrowind

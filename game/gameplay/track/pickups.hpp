@@ -5,7 +5,8 @@
 // Each acts on a trigger contact that carries the player's creature. Food is gone once collected
 // (pulled in first when the magnet is on); a diamond keeps its trigger, so every touch pays; a
 // hurdle fails the run once and never again, so a revived player passes it. A fall-off ignores
-// the shield and fails the run only after the throw has played out.
+// the shield and fails the run only after the throw has played out; the revive's run start puts
+// the player back as it stood before the throw, so the paid-for run can go on.
 #pragma once
 
 #include "platform/math.hpp"
@@ -91,7 +92,19 @@ public:
     void OnTriggerEnter(platform::Collider* other) override;
 
 private:
+    // What the throw changes on the run controller, taken just before it.
+    struct Stance {
+        platform::Vector3 localPosition;
+        platform::Quaternion localRotation;
+        platform::RigidbodyConstraints constraints = platform::RigidbodyConstraints::None;
+        bool colliderEnabled = true;
+    };
+
     platform::Routine FallOff();
+    void UndoFallOff();
+
+    bool thrown_ = false;
+    Stance before_;
 };
 
 }  // namespace Marrowind
