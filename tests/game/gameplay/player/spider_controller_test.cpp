@@ -6,6 +6,7 @@
 #include "platform/services/phone.hpp"
 #include "platform/virtual_input.hpp"
 #include "player_fixture.hpp"
+#include "support/rewarded_scene.hpp"
 
 using namespace platform;
 
@@ -203,33 +204,7 @@ namespace {
 
 // The run scene with the advertising layer in it, over the Manual-mode ad service whose user
 // gives the answer under test.
-class RewardedRevive : public RunController, public ::testing::WithParamInterface<ads::FullScreenAnswer> {
-protected:
-    Ref<AdmobManager> ads;
-
-    void SetUp() override {
-        Phone::Reset();
-        Phone::Config config;
-        config.ads.userAnswer = GetParam();
-        config.analyticsFile = false;
-        Phone::Configure(config);
-        RunController::SetUp();
-        BuildScope scope;
-        auto* layer = GameObject::Create("AdmobManager")->AddComponent<AdmobManager>();
-        auto* cover = GameObject::Create("AdOverlay", layer->transform());
-        cover->SetActive(false);
-        layer->loadingScreen = cover;
-        layer->SceneName = "NoSuchScene";  // the layer's boot hand-over goes nowhere here
-        layer->adSettings.admobRewardedIdAndroid = "rewarded-a";
-        layer->adSettings.admobRewardedIdIOS = "rewarded-i";
-        ads = layer;
-    }
-    void TearDown() override {
-        RunController::TearDown();
-        Phone::Reset();
-        MainThreadDispatcher::Instance().Drain();
-    }
-};
+class RewardedRevive : public testing_support::RewardedScene<RunController> {};
 
 }  // namespace
 
