@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates/track_trigger.hpp"
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -39,13 +40,7 @@ struct Placer {
     }
 };
 
-BoxCollider* Trigger(GameObject* go, Vector3 size) {
-    auto* box = go->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
-    box->center = {0, size.y / 2, 0};
-    return box;
-}
+BoxCollider* Trigger(GameObject* go, Vector3 size) { return TrackTrigger(go, size); }
 
 void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index) {
     GameObject* holder = p.At("GateRow_" + std::to_string(index), row.at, 0);
