@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -10,6 +11,9 @@
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/pickups.hpp"
+#include "game/gameplay/track/shield.hpp"
+#include "content/templates/track_objects.hpp"
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
@@ -35,13 +39,71 @@ int Autopilot::Outcome(const Gate& gate, int n) {
 void Autopilot::Reset() {
     pressed_ = false;
     boostTap_ = false;
+    specialTapped_ = false;
     choices_.clear();
+    dodged_.clear();
+    auto take = []<class T>(std::vector<Ref<T>>& into) {
+        into.clear();
+        for (T* piece : FindObjectsOfType<T>(true)) into.emplace_back(piece);
+    };
+    take(gates_);
+    take(food_);
+    take(diamonds_);
+    take(timedMagnets_);
+    take(trampolines_);
+    take(fallOffs_);
+    take(hurdles_);
+    specialButton_ = {};
+    for (Button* b : FindObjectsOfType<Button>(true))
+        if (b->gameObject()->name() == content::kSpecialBoostButton) specialButton_ = b;
+    input_ = FindObjectOfType<InputManager>();
 }
+
+namespace {
+
+// The live pieces of a list that are in sight.
+template <class T>
+std::vector<T*> InSight(const std::vector<Ref<T>>& pieces) {
+    std::vector<T*> out;
+    for (const Ref<T>& r : pieces)
+        if (T* piece = r.alive(); piece && piece->gameObject()->activeInHierarchy()) out.push_back(piece);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+Transform* Runner() {
+    RefrenceManager* refs = RefrenceManager::Instance();
+    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
+    if (!controller) return nullptr;
+    Transform* runner = controller->transform()->parent();
+    return runner ? runner : controller->transform();
+}
+
+float HalfWidth(Component* piece, float fallback) {
+    auto* box = piece->GetComponent<BoxCollider>();
+    return box ? box->size.x * 0.5f : fallback;
+}
+
+}  // namespace
 
 void Autopilot::Release() {
     if (pressed_ || boostTap_) host_.PointerUp(pointer_);
     pressed_ = false;
     boostTap_ = false;
+}
+
+bool Autopilot::Tap(GameObject* button, const std::string& why) {
+    auto* rect = button->GetComponent<RectTransform>();
+    if (!rect) return false;
+    const auto corners = rect->GetWorldCorners();
+    pointer_ = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (onDecision) onDecision("autopilot: " + why);
+    host_.PointerDown(pointer_);
+    boostTap_ = true;
+    return true;
 }
 
 bool Autopilot::TapBoostWhenReady() {
@@ -50,31 +112,96 @@ bool Autopilot::TapBoostWhenReady() {
         boostTap_ = false;
         return true;
     }
+    if (pressed_) return false;
+    if (Button* special = specialButton_.alive();
+        !specialTapped_ && special && special->gameObject()->activeInHierarchy() && special->interactable) {
+        specialTapped_ = true;
+        return Tap(special->gameObject(), "tapping the special boost");
+    }
     BombUIControll* button = BombUIControll::Instance.alive();
-    if (pressed_ || !button || !button->gameObject()->activeInHierarchy() || !SuperBooster::instance.alive()) return false;
+    if (!button || !button->gameObject()->activeInHierarchy() || !SuperBooster::instance.alive()) return false;
     Image* ring = button->bombFiller.alive();
-    auto* rect = button->GetComponent<RectTransform>();
-    if (!ring || ring->fillAmount() < 1 || !rect) return false;
-    const auto corners = rect->GetWorldCorners();
-    pointer_ = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    if (onDecision) onDecision("autopilot: tapping the super boost");
-    host_.PointerDown(pointer_);
-    boostTap_ = true;
-    return true;
+    if (!ring || ring->fillAmount() < 1) return false;
+    return Tap(button->gameObject(), "tapping the super boost");
 }
 
-Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral) {
-    RefrenceManager* refs = RefrenceManager::Instance();
-    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
-    if (!controller) return {};
-    Transform* runner = controller->transform()->parent();
-    if (!runner) runner = controller->transform();
+bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
+    Transform* runner = Runner();
+    if (!runner) return false;
+    bool found = false;
+    ahead = kPickupHorizon;
+    auto consider = [&](Component* piece) {
+        const Vector3 at = runner->InverseTransformPoint(piece->transform()->position());
+        if (at.z < 0.5f || at.z >= ahead || std::fabs(at.x) > kLaneLimit + 0.3f) return;
+        ahead = at.z;
+        lateral = at.x;
+        found = true;
+    };
+    for (Marrowind::Food* f : InSight(food_)) consider(f);
+    for (Marrowind::Diamond* d : InSight(diamonds_))
+        if (GameObject* v = d->visual.alive(); v && v->activeSelf()) consider(d);
+    for (Magnet* m : InSight(timedMagnets_))
+        if (Collider* c = m->collider.alive(); c && c->enabled()) consider(m);
+    for (Marrowind::Jump* j : InSight(trampolines_))
+        if (Collider* c = j->GetComponent<Collider>(); c && c->enabled()) consider(j);
+    return found;
+}
+
+float Autopilot::KeepClear(float wanted) {
+    Transform* runner = Runner();
+    if (!runner) return wanted;
+    struct Hazard {
+        const void* id;
+        float x, halfWidth;
+        const char* name;
+    };
+    std::vector<Hazard> hazards;
+    auto add = [&](Component* piece, const char* name) {
+        const Vector3 at = runner->InverseTransformPoint(piece->transform()->position());
+        if (at.z < -0.5f || at.z > kHazardHorizon) return;
+        hazards.push_back({piece, at.x, HalfWidth(piece, 0.8f), name});
+    };
+    for (Marrowind::CuttFail* f : InSight(fallOffs_))
+        if (!f->isSpiderDead) add(f, "fall-off zone");
+    for (Marrowind::SpiderHurdle* h : InSight(hurdles_))
+        if (!h->isSpiderDead && !h->isShield) add(h, "hurdle");
+    auto blocking = [&](float x) -> const Hazard* {
+        for (const Hazard& h : hazards)
+            if (std::fabs(x - h.x) < h.halfWidth + kBodyHalfWidth) return &h;
+        return nullptr;
+    };
+    const Hazard* first = blocking(wanted);
+    if (!first) return wanted;
+    // The nearest free spot across the lanes.
+    float best = wanted;
+    float bestDistance = 1e9f;
+    for (float x = -kLaneLimit; x <= kLaneLimit + 1e-4f; x += 0.05f) {
+        if (blocking(x) || std::fabs(x - wanted) >= bestDistance) continue;
+        best = x;
+        bestDistance = std::fabs(x - wanted);
+    }
+    if (bestDistance < 1e8f && std::find(dodged_.begin(), dodged_.end(), first->id) == dodged_.end()) {
+        dodged_.push_back(first->id);
+        if (onDecision) {
+            char text[96];
+            std::snprintf(text, sizeof text, "autopilot: keeping clear of the %s at %+.1f m", first->name,
+                          static_cast<double>(first->x));
+            onDecision(text);
+        }
+    }
+    return best;
+}
+
+Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
+    Transform* runner = Runner();
+    if (!runner) return {};
 
     // The nearest row ahead whose gates still react.
     const void* nearest = nullptr;
     float nearestAhead = 1e9f;
     std::vector<Gate*> row;
-    for (Gate* g : FindObjectsOfType<Gate>()) {
+    const std::vector<Gate*> gates = InSight(gates_);
+    for (Gate* g : gates) {
         if (g->_alreadyHit || g->colliders.empty()) continue;
         Collider* own = g->GetComponent<Collider>();
         if (!own || !own->enabled()) continue;
@@ -87,7 +214,8 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral) {
         }
     }
     if (!nearest) return {};
-    for (Gate* g : FindObjectsOfType<Gate>())
+    ahead = nearestAhead;
+    for (Gate* g : gates)
         if (!g->colliders.empty() && g->colliders.front().get() == nearest && !g->_alreadyHit) row.push_back(g);
 
     auto known = std::find_if(choices_.begin(), choices_.end(), [&](const Choice& c) { return c.row == nearest; });
@@ -128,13 +256,19 @@ void Autopilot::Steer() {
     RefrenceManager* refs = RefrenceManager::Instance();
     SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
     Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr;
-    InputManager* input = FindObjectOfType<InputManager>();
+    InputManager* input = input_.alive();
     if (!controller || !creature || !input) return;
     if (TapBoostWhenReady()) return;
 
-    float target = 0;
-    PickGate(creature->currentLevelCount, target);
-    target = std::clamp(target, -kLaneLimit, kLaneLimit);
+    // The next gate row once it is close; before that whatever pickup comes first.
+    float target = controller->transform()->localPosition().x;
+    float gateX = 0, gateAhead = 1e9f, pickupX = 0, pickupAhead = 1e9f;
+    const bool gate = PickGate(creature->currentLevelCount, gateX, gateAhead).get() != nullptr;
+    const bool pickup = NearestPickup(pickupX, pickupAhead);
+    if (gate && (gateAhead < kGateCommit || !pickup || gateAhead < pickupAhead)) target = gateX;
+    else if (pickup) target = pickupX;
+    else if (gate) target = gateX;
+    target = KeepClear(std::clamp(target, -kLaneLimit, kLaneLimit));
     const float error = target - controller->transform()->localPosition().x;
 
     const float width = static_cast<float>(Screen::width);

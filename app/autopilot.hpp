@@ -3,8 +3,13 @@
 // (now and then, by a seeded chance, towards another gate of the row instead).
 //
 // It reads the scene as a player sees it: where the gates stand, what their labels say, the
-// creature's level and the super boost's button, which it taps once its ring is full. Drags keep to a hand's speed and to the screen; at an edge the finger is
-// lifted and put down again with room to go on. Deterministic for a given seed.
+// creature's level, what lies in the lanes ahead and the boost buttons. Between gate rows it
+// steers for the nearest food, diamond, timed magnet or trampoline (a trampoline it jumps on);
+// whatever it aims at, it keeps out of the lanes of fall-off zones (the shield does not help
+// there) and of hurdles unless the shield is on. It taps the super boost's button once its ring
+// is full and the special boost's button once it shows. Drags keep to a hand's speed and to the
+// screen; at an edge the finger is lifted and put down again with room to go on. Deterministic
+// for a given seed.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +23,17 @@
 #include "platform/object.hpp"
 
 namespace Marrowind {
+class CuttFail;
+class Diamond;
+class Food;
 class Gate;
+class Jump;
+class SpiderHurdle;
+}
+class InputManager;
+class Magnet;
+namespace platform {
+class Button;
 }
 
 class Autopilot {
@@ -28,6 +43,10 @@ public:
     static constexpr float kLaneLimit = 1.45f;       // metres each side the autopilot aims within
     static constexpr float kClearance = 0.6f;        // metres off a gate's centre, away from its neighbour
     static constexpr float kPressHeight = 0.25f;     // share of the screen height, below the HUD bar
+    static constexpr float kGateCommit = 14.0f;      // metres ahead from which a gate row wins over pickups
+    static constexpr float kPickupHorizon = 16.0f;   // metres ahead the autopilot looks for pickups
+    static constexpr float kHazardHorizon = 18.0f;   // metres ahead it keeps clear of hazards
+    static constexpr float kBodyHalfWidth = 0.6f;    // the creature's half width, with a little room
 
     Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
 
@@ -38,7 +57,7 @@ public:
     void Steer();
     // Lifts the finger (the run ended or the scene changes).
     void Release();
-    // Forgets the scene's objects; call after every scene load.
+    // Forgets the last run and takes in the scene's objects; call when a run starts.
     void Reset();
 
     // What the creature's level number becomes through a gate ("+3" at 4 gives 7).
@@ -49,9 +68,15 @@ private:
         const void* row = nullptr;  // the row's identity: its first trigger
         platform::Ref<Marrowind::Gate> gate;
     };
-    platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral);
-    // Taps the super boost's button once its ring is full; true while the tap is under way.
+    platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral, float& ahead);
+    // The nearest pickup or trampoline ahead within the horizon; false when there is none.
+    bool NearestPickup(float& lateral, float& ahead) const;
+    // `wanted` moved to the nearest lane spot that no hazard ahead blocks.
+    float KeepClear(float wanted);
+    // Taps the super boost's button once its ring is full, and the special boost's button once it
+    // shows; true while a tap is under way.
     bool TapBoostWhenReady();
+    bool Tap(platform::GameObject* button, const std::string& why);
 
     platform::Host& host_;
     std::mt19937_64 random_;
@@ -59,5 +84,19 @@ private:
     bool pressed_ = false;
     bool boostTap_ = false;
     platform::Vector2 pointer_;
+    // What the level holds, taken once a run starts; each is checked for life and sight when read.
+    template <class T>
+    using Pieces = std::vector<platform::Ref<T>>;
+    Pieces<Marrowind::Gate> gates_;
+    Pieces<Marrowind::Food> food_;
+    Pieces<Marrowind::Diamond> diamonds_;
+    Pieces<Magnet> timedMagnets_;
+    Pieces<Marrowind::Jump> trampolines_;
+    Pieces<Marrowind::CuttFail> fallOffs_;
+    Pieces<Marrowind::SpiderHurdle> hurdles_;
+    platform::Ref<platform::Button> specialButton_;
+    platform::Ref<InputManager> input_;
     std::vector<Choice> choices_;
+    std::vector<const void*> dodged_;  // hazards already named in the log
+    bool specialTapped_ = false;
 };

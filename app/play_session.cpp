@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "autopilot.hpp"
 #include "content/scenes/boot_scene.hpp"
@@ -18,6 +20,8 @@
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/pickups.hpp"
+#include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/application.hpp"
 #include "platform/host.hpp"
@@ -37,6 +41,7 @@ constexpr float kBootLimit = 60.0f;   // simulated seconds the boot may take
 constexpr float kPanelLimit = 15.0f;  // from the end of a run to its panel and analytics event
 constexpr float kLoadLimit = 30.0f;   // a scene switch
 constexpr int kTapAttempts = 20;
+constexpr float kPassedBehind = 1.5f;  // metres behind the runner that count as passed
 constexpr float kTapWait = 1.0f;
 constexpr float kReviveWait = 10.0f;  // from the revive's press to the ad's reward
 constexpr int kRevivesPerLevel = 1;
@@ -85,10 +90,13 @@ public:
             });
         superButton_ = FindObjectOfType<BombUIControll>(true);
         superShown_ = false;
+        special_ = false;
+        WatchLevelPieces();
         line_("scene " + scene.name + " loaded (level " + std::to_string(level_) + ")");
     }
 
     void Poll() {
+        PollLevelPieces();
         for (auto& g : gates_) {
             Marrowind::Gate* gate = g.gate.get();
             if (g.seen || !gate || !gate->_alreadyHit) continue;
@@ -197,6 +205,24 @@ private:
     std::vector<PadSeen> pads_;
     std::vector<EndSeen> endCreatures_;
     std::vector<PanelSeen> panels_;
+    // A track piece and what to say of it: a line once it has done its part, or once the runner
+    // has passed it (`passed`), and nothing before.
+    struct PieceSeen {
+        Ref<Component> piece;
+        std::function<std::optional<std::string>(Component*, bool passed)> say;
+        bool done = false;
+    };
+    std::vector<PieceSeen> pieces_;
+    bool special_ = false;
+    bool flying_ = false;
+
+    template <class T>
+    void Watch(std::function<std::optional<std::string>(T*, bool)> say) {
+        for (T* piece : FindObjectsOfType<T>(true))
+            pieces_.push_back({piece, [say](Component* c, bool passed) { return say(static_cast<T*>(c), passed); }});
+    }
+    void WatchLevelPieces();
+    void PollLevelPieces();
     bool shield_ = false;
     bool magnet_ = false;
     Ref<BombUIControll> superButton_;
@@ -207,6 +233,99 @@ private:
     std::size_t analytics_ = 0;
     std::size_t ads_ = 0;
 };
+
+void Observer::WatchLevelPieces() {
+    using Line = std::optional<std::string>;
+    pieces_.clear();
+    // A jump is named when it happens (see PollLevelPieces).
+    Watch<Marrowind::Jump>([](Marrowind::Jump*, bool passed) -> Line {
+        if (passed) return std::string("trampoline passed beside it");
+        return std::nullopt;
+    });
+    Watch<Marrowind::CuttFail>([](Marrowind::CuttFail* f, bool passed) -> Line {
+        if (f->isSpiderDead) return std::string("fall-off zone: thrown off the track");
+        if (passed) return std::string("fall-off zone passed clear");
+        return std::nullopt;
+    });
+    Watch<Marrowind::SpiderHurdle>([](Marrowind::SpiderHurdle* h, bool passed) -> Line {
+        if (h->isSpiderDead) return std::string("hurdle: the run failed on it");
+        if (!h->gameObject()->activeInHierarchy() && h->isShield) return std::string("hurdle broken by the shield");
+        if (passed && h->gameObject()->activeInHierarchy()) return std::string("hurdle passed clear");
+        return std::nullopt;
+    });
+    Watch<Marrowind::Fence>([](Marrowind::Fence*, bool passed) -> Line {
+        if (passed) return std::string("fence: passed through");
+        return std::nullopt;
+    });
+    Watch<Magnet>([](Magnet* m, bool passed) -> Line {
+        if (Collider* c = m->collider.alive(); c && !c->enabled())
+            return "timed magnet picked up (gone after " + FormatFloat(m->magnetTime) + " s)";
+        if (passed) return std::string("timed magnet passed by");
+        return std::nullopt;
+    });
+    Watch<HurdleHandling>([](HurdleHandling* h, bool passed) -> Line {
+        if (passed) return std::string("switch passed: it showed ") + (h->CanPlay ? "a hurdle" : "food");
+        return std::nullopt;
+    });
+    Watch<RemoteHandling>([](RemoteHandling* r, bool passed) -> Line {
+        GameObject* item = r->item.alive();
+        if (passed) return "remote switch passed: its " + (item ? item->name() : std::string("item")) + (r->CanPlay ? " shown" : " hidden");
+        return std::nullopt;
+    });
+    Watch<EndPointHandler>([](EndPointHandler* e, bool passed) -> Line {
+        char badge[16];
+        std::snprintf(badge, sizeof badge, "%02d", static_cast<int>(e->spiderLevel) + 1);
+        if (Rigidbody* body = e->_PhysicsBody.alive(); body && !body->isKinematic)
+            return "end piece " + std::string(badge) + " set off: it falls away";
+        if (passed) return "end piece " + std::string(badge) + " stands: creature level " + std::to_string(CreatureLevel()) + " is below it";
+        return std::nullopt;
+    });
+}
+
+void Observer::PollLevelPieces() {
+    RefrenceManager* refs = FindObjectOfType<RefrenceManager>();
+    SpiderController* controller = refs ? refs->spiderController.get() : nullptr;
+    if (!controller) return;
+    Transform* runner = controller->transform()->parent() ? controller->transform()->parent() : controller->transform();
+    // A trampoline's throw makes the player's body kinematic for the flight: name the one it stood on.
+    Rigidbody* body = controller->GetComponent<Rigidbody>();
+    const bool flying = body && body->isKinematic && GameManagers::gameState == GameState::Gameplay;
+    if (flying && !flying_) {
+        PieceSeen* nearest = nullptr;
+        float best = 4.0f;
+        for (PieceSeen& p : pieces_) {
+            auto* jump = dynamic_cast<Marrowind::Jump*>(p.piece.get());
+            if (!jump || p.done) continue;
+            const float d = Vector3::Distance(jump->transform()->position(), controller->transform()->position());
+            if (d < best) {
+                best = d;
+                nearest = &p;
+            }
+        }
+        if (nearest) {
+            auto* jump = static_cast<Marrowind::Jump*>(nearest->piece.get());
+            nearest->done = true;
+            const float span = jump->jumpTarget.get()
+                                   ? Vector3::Distance(jump->transform()->position(), jump->jumpTarget->position())
+                                   : 0.0f;
+            line_("trampoline: jumped, landing " + FormatFloat(std::round(span)) + " m on");
+        }
+    }
+    flying_ = flying;
+    for (PieceSeen& p : pieces_) {
+        Component* piece = p.piece.get();
+        if (p.done || !piece) continue;
+        const bool passed = runner->InverseTransformPoint(piece->transform()->position()).z < -kPassedBehind;
+        if (auto text = p.say(piece, passed)) {
+            p.done = true;
+            line_(*text);
+        }
+    }
+    if (SpecialBooster* special = SpecialBooster::instance.get(); special && special->isBoosterStarted && !special_) {
+        special_ = true;
+        line_("special boost: +" + FormatFloat(special->boosterSpeed) + " for " + FormatFloat(special->boosterTime) + " s");
+    }
+}
 
 // An error the engine logged for a callback that threw ("Update: ...", "routine 'Booster': ..."):
 // a fault in the game's code, unlike the errors services report about their own outcomes.

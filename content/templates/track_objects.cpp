@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -14,6 +15,8 @@
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/physics.hpp"
+#include "platform/rendering.hpp"
+#include "platform/tween_animation.hpp"
 #include "platform/resources.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
@@ -41,6 +44,37 @@ struct Placer {
 };
 
 BoxCollider* Trigger(GameObject* go, Vector3 size) { return TrackTrigger(go, size); }
+
+// Pickups and hurdles, each on its own object, so that a switch can show or hide them.
+GameObject* FoodPiece(GameObject* go, int coins) {
+    Trigger(go, {1, 1.5f, 1});
+    go->layer = kFoodLayer;
+    GameObject::Create("Visual", go->transform());
+    go->AddComponent<Marrowind::Food>()->cashAmount = coins;
+    return go;
+}
+GameObject* DiamondPiece(GameObject* go) {
+    Trigger(go, {1, 1.5f, 1});
+    go->AddComponent<Marrowind::Diamond>()->visual = GameObject::Create("Visual", go->transform());
+    return go;
+}
+GameObject* HurdlePiece(GameObject* go, bool jump) {
+    Trigger(go, {1.6f, 1, 0.5f});
+    GameObject::Create("Visual", go->transform());
+    go->AddComponent<Marrowind::SpiderHurdle>()->haveJumpHurdle = jump;
+    return go;
+}
+GameObject* Child(const char* name, GameObject* parent) { return GameObject::Create(name, parent->transform()); }
+
+TweenAnimation* Bounce(GameObject* go) {
+    auto* a = go->AddComponent<TweenAnimation>();
+    a->id = "Bounce";
+    a->animationType = TweenAnimationType::PunchScale;
+    a->endValueV3 = {0.3f, -0.3f, 0.3f};
+    a->duration = 0.4f;
+    a->autoPlay = false;
+    return a;
+}
 
 void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index) {
     GameObject* holder = p.At("GateRow_" + std::to_string(index), row.at, 0);
@@ -82,6 +116,101 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
     if (moving) moving->SetActive(false);  // shown when the run starts
 }
 
+// Trampolines, fall-off zones, fences, timed magnets, both switches, the special boost and the
+// level-marked end pieces.
+void BuildLevelPieces(const Placer& p, const TrackObjectsDesign& t) {
+    for (std::size_t i = 0; i < t.trampolines.size(); ++i) {
+        const auto& d = t.trampolines[i];
+        GameObject* go = p.At("Trampoline_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {1.6f, 0.5f, 1.6f});
+        auto* jump = go->AddComponent<Marrowind::Jump>();
+        jump->jumpTarget = p.At("TrampolineLanding_" + std::to_string(i), d.landing.at, d.landing.x)->transform();
+        jump->jumpHight = d.height;
+        jump->jumpSpeed = d.seconds;
+        jump->trempolineAnimation = Bounce(Child("Visual", go));
+    }
+    for (std::size_t i = 0; i < t.fallOffs.size(); ++i) {
+        const auto& d = t.fallOffs[i];
+        GameObject* go = p.At("FallOff_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {1.4f, 1, 2});
+        Child("Visual", go);
+        auto* zone = go->AddComponent<Marrowind::CuttFail>();
+        zone->DelayInDead = d.delay;
+        // The zone reads its throw as an offset from where the runner is; the file gives it in
+        // the track's own frame at the zone.
+        GameObject* centre = GameObject::Create("CenterPoint", p.parent);
+        centre->transform()->SetLocalPosition(p.path.EvaluateRotation(d.spot.at) * d.throwBy);
+        zone->centerPoint = centre->transform();
+        zone->rotation = d.turn;
+    }
+    for (std::size_t i = 0; i < t.fences.size(); ++i) {
+        const auto& d = t.fences[i];
+        GameObject* go = p.At("Fence_" + std::to_string(i), d.spot.at, d.spot.x);
+        MakeFence(go, d.width);
+        Child("Visual", go);
+    }
+    for (std::size_t i = 0; i < t.timedMagnets.size(); ++i) {
+        const auto& d = t.timedMagnets[i];
+        GameObject* go = p.At("TimedMagnet_" + std::to_string(i), d.spot.at, d.spot.x);
+        auto* magnet = go->AddComponent<Magnet>();
+        magnet->collider = Trigger(go, {1, 1.5f, 1});
+        magnet->visual = Child("Visual", go);
+        magnet->magnetTime = d.time;
+    }
+    for (std::size_t i = 0; i < t.switches.size(); ++i) {
+        const auto& d = t.switches[i];
+        GameObject* go = p.At("Switch_" + std::to_string(i), d.spot.at, d.spot.x);
+        auto* sw = go->AddComponent<HurdleHandling>();
+        sw->CanPlay = d.canPlay;
+        sw->item = HurdlePiece(Child("Hurdle", go), d.jump);
+        sw->food = FoodPiece(Child("Food", go), d.coins);
+    }
+    for (std::size_t i = 0; i < t.remoteSwitches.size(); ++i) {
+        const auto& d = t.remoteSwitches[i];
+        GameObject* go = p.At("RemoteSwitch_" + std::to_string(i), d.spot.at, d.spot.x);
+        auto* sw = go->AddComponent<RemoteHandling>();
+        sw->CanPlay = d.canPlay;
+        switch (d.item) {
+            case TrackObjectsDesign::SwitchItem::Hurdle: sw->item = HurdlePiece(Child("Hurdle", go), false); break;
+            case TrackObjectsDesign::SwitchItem::Food: sw->item = FoodPiece(Child("Food", go), 5); break;
+            case TrackObjectsDesign::SwitchItem::Diamond: sw->item = DiamondPiece(Child("Diamond", go)); break;
+        }
+    }
+    if (t.specialBooster) {
+        auto* special = GameObject::Create("SpecialBooster", p.parent)->AddComponent<SpecialBooster>();
+        special->boosterSpeed = t.specialBooster->speed;
+        special->boosterTime = t.specialBooster->time;
+        if (auto* refs = FindObjectOfType<RefrenceManager>()) special->spiderHandler = refs->spiderHandler;
+        GameObject* button = nullptr;
+        for (Button* b : FindObjectsOfType<Button>(true))
+            if (b->gameObject()->name() == kSpecialBoostButton) button = b->gameObject();
+        if (button) {
+            button->SetActive(true);
+            // Gone once the boost has started; until the ad's reward comes the player may ask again.
+            Ref<GameObject> shown = button;
+            SpecialBooster::onSpecialBoostEnter.Subscribe(button, [shown] {
+                if (GameObject* b = shown.alive()) b->SetActive(false);
+            });
+        }
+    }
+    for (std::size_t i = 0; i < t.endPieces.size(); ++i) {
+        const auto& d = t.endPieces[i];
+        GameObject* go = p.At("EndPiece_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {6, 3, 1});
+        auto* body = go->AddComponent<Rigidbody>();
+        body->isKinematic = true;  // it falls once set off
+        auto* piece = go->AddComponent<EndPointHandler>();
+        GameObject* visual = Child("Visual", go);
+        auto* renderer = visual->AddComponent<MeshRenderer>();
+        renderer->sharedMaterial = std::make_shared<Material>("EndPiece");
+        piece->TrackRenderer = renderer;
+        auto* confetti = Child("Confetti", go)->AddComponent<ParticleSystem>();
+        confetti->playOnAwake = false;
+        piece->conffeti = confetti;
+        piece->spiderLevel = static_cast<SpiderLevel>(d.level - 1);
+    }
+}
+
 }  // namespace
 
 void KeepMagnetToFood() {
@@ -116,26 +245,13 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         Trigger(go, {1, 1.5f, 1});
         go->AddComponent<MagnetBooster>();
     }
-    for (std::size_t i = 0; i < t.food.size(); ++i) {
-        const auto& d = t.food[i];
-        GameObject* go = p.At("Food_" + std::to_string(i), d.spot.at, d.spot.x);
-        Trigger(go, {1, 1.5f, 1});
-        go->layer = kFoodLayer;
-        GameObject::Create("Visual", go->transform());
-        go->AddComponent<Marrowind::Food>()->cashAmount = d.coins;
-    }
-    for (std::size_t i = 0; i < t.diamonds.size(); ++i) {
-        GameObject* go = p.At("Diamond_" + std::to_string(i), t.diamonds[i].at, t.diamonds[i].x);
-        Trigger(go, {1, 1.5f, 1});
-        go->AddComponent<Marrowind::Diamond>()->visual = GameObject::Create("Visual", go->transform());
-    }
-    for (std::size_t i = 0; i < t.hurdles.size(); ++i) {
-        const auto& d = t.hurdles[i];
-        GameObject* go = p.At("Hurdle_" + std::to_string(i), d.spot.at, d.spot.x);
-        Trigger(go, {1.6f, 1, 0.5f});
-        GameObject::Create("Visual", go->transform());
-        go->AddComponent<Marrowind::SpiderHurdle>()->haveJumpHurdle = d.jump;
-    }
+    for (std::size_t i = 0; i < t.food.size(); ++i)
+        FoodPiece(p.At("Food_" + std::to_string(i), t.food[i].spot.at, t.food[i].spot.x), t.food[i].coins);
+    for (std::size_t i = 0; i < t.diamonds.size(); ++i)
+        DiamondPiece(p.At("Diamond_" + std::to_string(i), t.diamonds[i].at, t.diamonds[i].x));
+    for (std::size_t i = 0; i < t.hurdles.size(); ++i)
+        HurdlePiece(p.At("Hurdle_" + std::to_string(i), t.hurdles[i].spot.at, t.hurdles[i].spot.x), t.hurdles[i].jump);
+    BuildLevelPieces(p, t);
     if (t.superBooster) {
         auto* go = GameObject::Create("SuperBooster", parent);
         auto* super = go->AddComponent<SuperBooster>();
@@ -183,6 +299,7 @@ TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHand
         fill(sound->foodClip, "Food", 0.3f);
         fill(sound->diamond, "Diamond", 0.4f);
         fill(sound->hurdleClip, "Hurdle", 0.5f);
+        fill(sound->jumpClip, "Jump", 0.5f);
     }
     auto* updater = endPoint->AddComponent<EndPointUpdater>();
     updater->endPointPrefeb = endPoint;
@@ -229,6 +346,17 @@ TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHand
     bomb->counter = counter;
     widget->SetActive(false);
     parts.superBoostButton = bomb;
+
+    GameObject* special = GameObject::Create(kSpecialBoostButton, panel ? panel->transform() : nullptr);
+    auto* specialRect = special->AddComponent<RectTransform>();
+    specialRect->anchorMin = specialRect->anchorMax = {0.15f, 0.12f};
+    specialRect->sizeDelta = {180, 180};
+    special->AddComponent<Image>()->sprite = "SpecialBoostButton";
+    parts.specialBoostButton = special->AddComponent<Button>();
+    parts.specialBoostButton->onClick.AddListener(special, [] {
+        if (SpecialBooster* boost = SpecialBooster::instance.alive()) boost->ApplyBoosterAD();
+    });
+    special->SetActive(false);
     return parts;
 }
 

@@ -3,8 +3,9 @@
 // `BuildTrackObjects` turns a level design's gate rows, speed pads, pickups, super boost and
 // end-point row into objects under the template root ("TrackObjects"), placed along the track in
 // the template's own space. `BuildTrackSceneParts` fills the scene's end-point object (the end
-// detection and the end track's visuals) and adds the scene-wide boost parts: the shield and the
-// super boost's button, a countdown-fill widget that the boost hides when it starts.
+// detection and the end track's visuals) and adds the scene-wide boost parts: the shield, the
+// super boost's button (a countdown-fill widget that the boost hides when it starts) and the
+// special boost's button.
 #pragma once
 
 #include "game/gameplay/level/level_file.hpp"
@@ -20,6 +21,8 @@ inline constexpr float kGateWidth = 2.6f;
 inline constexpr float kEndPointSpeed = 6.0f;
 inline constexpr float kShieldBoostSpeed = 4.0f;
 inline constexpr float kSuperBoostReadySeconds = 6.0f;
+// The special boost's ad-paid button on the run's panel, shown in levels that have the boost.
+inline constexpr const char* kSpecialBoostButton = "SpecialBoostButton";
 
 // The magnet's sphere reaches the food of the neighbouring lanes (1.5 m apart, food 1 m wide)
 // but not two lanes over. It sits on the creature's own object so that food finds the creature
@@ -37,6 +40,7 @@ struct TrackSceneParts {
     ShieldBoost* shield = nullptr;
     EndPointUpdater* endPoint = nullptr;
     BombUIControll* superBoostButton = nullptr;  // on the run's panel, hidden until a level has a super boost
+    platform::Button* specialBoostButton = nullptr;  // likewise, for the special boost
 };
 TrackSceneParts BuildTrackSceneParts(platform::GameObject* endPoint, Marrowind::SpiderHandler* player);
 

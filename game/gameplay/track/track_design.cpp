@@ -53,120 +53,165 @@ TrackObjectsDesign::Spot Spot(const json& obj, const std::string& where) {
 
 std::string Index(const std::string& base, std::size_t i) { return base + "[" + std::to_string(i) + "]"; }
 
+bool Flag(const json& obj, const char* key, bool fallback, const std::string& where) {
+    if (!obj.contains(key)) return fallback;
+    if (!obj[key].is_boolean()) Fail(where + "." + key, "must be true or false");
+    return obj[key].get<bool>();
+}
+
+int Coins(const json& obj, int fallback, const std::string& where) {
+    if (!obj.contains("coins")) return fallback;
+    const json& c = obj["coins"];
+    if (!c.is_number_integer() || c.get<long long>() < 1 || c.get<long long>() > 10000)
+        Fail(where + ".coins", "must be a whole number from 1 to 10000");
+    return static_cast<int>(c.get<long long>());
+}
+
+platform::Vector3 Vec3(const json& obj, const char* key, platform::Vector3 fallback, const std::string& where) {
+    if (!obj.contains(key)) return fallback;
+    const json& v = obj[key];
+    const std::string w = where + "." + key;
+    if (!v.is_array() || v.size() != 3) Fail(w, "must be three numbers [x, y, z]");
+    return {Number(v[0], w + "[0]"), Number(v[1], w + "[1]"), Number(v[2], w + "[2]")};
+}
+
+int BadgeNumber(const json& v, const std::string& where) {
+    if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000)
+        Fail(where, "must be the badge number, a whole number from 1");
+    return static_cast<int>(v.get<long long>());
+}
+
+// Calls `read` with each entry of the list `key` and the entry's name for errors, after checking
+// that the entry holds only `keys`.
+template <class Read>
+void Entries(const json& doc, const char* key, const std::string& source, std::initializer_list<const char*> keys,
+             Read read) {
+    if (!doc.contains(key)) return;
+    const json& list = List(doc, key, source);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = Index(source + ": " + key, i);
+        OnlyKeys(list[i], where, keys);
+        read(list[i], where);
+    }
+}
+
+std::optional<TrackObjectsDesign::Boost> ReadBoost(const json& doc, const char* key, const std::string& source) {
+    if (!doc.contains(key)) return std::nullopt;
+    const std::string where = source + ": " + key;
+    OnlyKeys(doc[key], where, {"speed", "time"});
+    TrackObjectsDesign::Boost b;
+    b.speed = Positive(doc[key], "speed", b.speed, where);
+    b.time = Positive(doc[key], "time", b.time, where);
+    return b;
+}
+
 void Read(const json& doc, const std::string& source, const platform::SplinePath& track, std::optional<double> endAt,
           TrackObjectsDesign& d) {
-    if (doc.contains("gateRows")) {
-        const json& rows = List(doc, "gateRows", source);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::string where = Index(source + ": gateRows", i);
-            OnlyKeys(rows[i], where, {"at", "gates", "moving"});
-            TrackObjectsDesign::GateRow row;
-            row.at = Spot(rows[i], where).at;
-            if (!rows[i].contains("gates") || !rows[i]["gates"].is_array() || rows[i]["gates"].empty())
-                Fail(where + ".gates", "must list at least one gate");
-            const json& gates = rows[i]["gates"];
-            for (std::size_t g = 0; g < gates.size(); ++g) {
-                const std::string gw = Index(where + ".gates", g);
-                OnlyKeys(gates[g], gw, {"kind", "count", "x"});
-                TrackObjectsDesign::GateDesign gate;
-                const json& kind = gates[g].value("kind", json());
-                if (kind == "x") gate.kind = GateTypes::Multipler;
-                else if (kind == "+") gate.kind = GateTypes::Addtion;
-                else if (kind == "-") gate.kind = GateTypes::Subtraction;
-                else Fail(gw + ".kind", "must be \"x\", \"+\" or \"-\"");
-                const json& count = gates[g].value("count", json());
-                if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > 100)
-                    Fail(gw + ".count", "must be a whole number from 0 to 100");
-                gate.count = static_cast<int>(count.get<long long>());
-                if (gates[g].contains("x")) gate.x = Number(gates[g]["x"], gw + ".x");
-                row.gates.push_back(gate);
-            }
-            if (rows[i].contains("moving")) {
-                const std::string mw = where + ".moving";
-                OnlyKeys(rows[i]["moving"], mw, {"speed", "sweep"});
-                row.moving = true;
-                row.speed = Positive(rows[i]["moving"], "speed", 2, mw);
-                row.sweep = Positive(rows[i]["moving"], "sweep", 1.5f, mw);
-            }
-            d.gateRows.push_back(row);
+    Entries(doc, "gateRows", source, {"at", "gates", "moving"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::GateRow row;
+        row.at = Spot(e, where).at;
+        if (!e.contains("gates") || !e["gates"].is_array() || e["gates"].empty())
+            Fail(where + ".gates", "must list at least one gate");
+        const json& gates = e["gates"];
+        for (std::size_t g = 0; g < gates.size(); ++g) {
+            const std::string gw = Index(where + ".gates", g);
+            OnlyKeys(gates[g], gw, {"kind", "count", "x"});
+            TrackObjectsDesign::GateDesign gate;
+            const json& kind = gates[g].value("kind", json());
+            if (kind == "x") gate.kind = GateTypes::Multipler;
+            else if (kind == "+") gate.kind = GateTypes::Addtion;
+            else if (kind == "-") gate.kind = GateTypes::Subtraction;
+            else Fail(gw + ".kind", "must be \"x\", \"+\" or \"-\"");
+            const json& count = gates[g].value("count", json());
+            if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > 100)
+                Fail(gw + ".count", "must be a whole number from 0 to 100");
+            gate.count = static_cast<int>(count.get<long long>());
+            if (gates[g].contains("x")) gate.x = Number(gates[g]["x"], gw + ".x");
+            row.gates.push_back(gate);
         }
-    }
-    if (doc.contains("speedPads")) {
-        const json& pads = List(doc, "speedPads", source);
-        for (std::size_t i = 0; i < pads.size(); ++i) {
-            const std::string where = Index(source + ": speedPads", i);
-            OnlyKeys(pads[i], where, {"at", "x", "speed", "time"});
-            TrackObjectsDesign::SpeedPad pad;
-            pad.spot = Spot(pads[i], where);
-            pad.speed = Positive(pads[i], "speed", pad.speed, where);
-            pad.time = Positive(pads[i], "time", pad.time, where);
-            d.speedPads.push_back(pad);
+        if (e.contains("moving")) {
+            const std::string mw = where + ".moving";
+            OnlyKeys(e["moving"], mw, {"speed", "sweep"});
+            row.moving = true;
+            row.speed = Positive(e["moving"], "speed", 2, mw);
+            row.sweep = Positive(e["moving"], "sweep", 1.5f, mw);
         }
-    }
-    for (const char* key : {"shields", "magnets"}) {
-        if (!doc.contains(key)) continue;
-        const json& list = List(doc, key, source);
-        auto& out = std::string(key) == "shields" ? d.shields : d.magnets;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = Index(source + ": " + key, i);
-            OnlyKeys(list[i], where, {"at", "x"});
-            out.push_back(Spot(list[i], where));
+        d.gateRows.push_back(row);
+    });
+    Entries(doc, "speedPads", source, {"at", "x", "speed", "time"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::SpeedPad pad;
+        pad.spot = Spot(e, where);
+        pad.speed = Positive(e, "speed", pad.speed, where);
+        pad.time = Positive(e, "time", pad.time, where);
+        d.speedPads.push_back(pad);
+    });
+    Entries(doc, "shields", source, {"at", "x"}, [&](const json& e, const std::string& where) { d.shields.push_back(Spot(e, where)); });
+    Entries(doc, "magnets", source, {"at", "x"}, [&](const json& e, const std::string& where) { d.magnets.push_back(Spot(e, where)); });
+    Entries(doc, "food", source, {"at", "x", "coins"}, [&](const json& e, const std::string& where) {
+        d.food.push_back({Spot(e, where), Coins(e, 5, where)});
+    });
+    Entries(doc, "diamonds", source, {"at", "x"}, [&](const json& e, const std::string& where) { d.diamonds.push_back(Spot(e, where)); });
+    Entries(doc, "hurdles", source, {"at", "x", "jump"}, [&](const json& e, const std::string& where) {
+        d.hurdles.push_back({Spot(e, where), Flag(e, "jump", false, where)});
+    });
+    d.superBooster = ReadBoost(doc, "superBooster", source);
+    d.specialBooster = ReadBoost(doc, "specialBooster", source);
+    Entries(doc, "trampolines", source, {"at", "x", "landAt", "landX", "height", "seconds"},
+            [&](const json& e, const std::string& where) {
+                TrackObjectsDesign::Trampoline t;
+                t.spot = Spot(e, where);
+                if (!e.contains("landAt")) Fail(where, "needs \"landAt\", the share of the track it lands at");
+                t.landing.at = Number(e["landAt"], where + ".landAt");
+                if (t.landing.at <= t.spot.at || t.landing.at > 1)
+                    Fail(where + ".landAt", "must lie past the trampoline's \"at\", up to 1 (track end)");
+                t.landing.x = e.contains("landX") ? Number(e["landX"], where + ".landX") : t.spot.x;
+                t.height = Positive(e, "height", t.height, where);
+                t.seconds = Positive(e, "seconds", t.seconds, where);
+                d.trampolines.push_back(t);
+            });
+    Entries(doc, "fallOffs", source, {"at", "x", "delay", "throw", "turn"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::FallOff f;
+        f.spot = Spot(e, where);
+        if (e.contains("delay")) {
+            f.delay = Number(e["delay"], where + ".delay");
+            if (f.delay < 0) Fail(where + ".delay", "must be 0 or more");
         }
-    }
-    if (doc.contains("food")) {
-        const json& list = List(doc, "food", source);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = Index(source + ": food", i);
-            OnlyKeys(list[i], where, {"at", "x", "coins"});
-            TrackObjectsDesign::FoodItem item;
-            item.spot = Spot(list[i], where);
-            if (list[i].contains("coins")) {
-                const json& c = list[i]["coins"];
-                if (!c.is_number_integer() || c.get<long long>() < 1 || c.get<long long>() > 10000)
-                    Fail(where + ".coins", "must be a whole number from 1 to 10000");
-                item.coins = static_cast<int>(c.get<long long>());
-            }
-            d.food.push_back(item);
-        }
-    }
-    if (doc.contains("diamonds")) {
-        const json& list = List(doc, "diamonds", source);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = Index(source + ": diamonds", i);
-            OnlyKeys(list[i], where, {"at", "x"});
-            d.diamonds.push_back(Spot(list[i], where));
-        }
-    }
-    if (doc.contains("hurdles")) {
-        const json& list = List(doc, "hurdles", source);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = Index(source + ": hurdles", i);
-            OnlyKeys(list[i], where, {"at", "x", "jump"});
-            TrackObjectsDesign::Hurdle h;
-            h.spot = Spot(list[i], where);
-            if (list[i].contains("jump")) {
-                if (!list[i]["jump"].is_boolean()) Fail(where + ".jump", "must be true or false");
-                h.jump = list[i]["jump"].get<bool>();
-            }
-            d.hurdles.push_back(h);
-        }
-    }
-    if (doc.contains("superBooster")) {
-        const std::string where = source + ": superBooster";
-        OnlyKeys(doc["superBooster"], where, {"speed", "time"});
-        TrackObjectsDesign::Boost b;
-        b.speed = Positive(doc["superBooster"], "speed", b.speed, where);
-        b.time = Positive(doc["superBooster"], "time", b.time, where);
-        d.superBooster = b;
-    }
+        f.throwBy = Vec3(e, "throw", f.throwBy, where);
+        f.turn = Vec3(e, "turn", f.turn, where);
+        d.fallOffs.push_back(f);
+    });
+    Entries(doc, "fences", source, {"at", "x", "width"}, [&](const json& e, const std::string& where) {
+        d.fences.push_back({Spot(e, where), Positive(e, "width", 4.5f, where)});
+    });
+    Entries(doc, "timedMagnets", source, {"at", "x", "time"}, [&](const json& e, const std::string& where) {
+        d.timedMagnets.push_back({Spot(e, where), Positive(e, "time", 5, where)});
+    });
+    Entries(doc, "switches", source, {"at", "x", "canPlay", "coins", "jump"}, [&](const json& e, const std::string& where) {
+        d.switches.push_back({Spot(e, where), Flag(e, "canPlay", false, where), Coins(e, 5, where), Flag(e, "jump", false, where)});
+    });
+    Entries(doc, "remoteSwitches", source, {"at", "x", "canPlay", "item"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::RemoteSwitch r;
+        r.spot = Spot(e, where);
+        r.canPlay = Flag(e, "canPlay", false, where);
+        const json& item = e.value("item", json());
+        if (item == "hurdle") r.item = TrackObjectsDesign::SwitchItem::Hurdle;
+        else if (item == "food") r.item = TrackObjectsDesign::SwitchItem::Food;
+        else if (item == "diamond") r.item = TrackObjectsDesign::SwitchItem::Diamond;
+        else Fail(where + ".item", "must be \"hurdle\", \"food\" or \"diamond\"");
+        d.remoteSwitches.push_back(r);
+    });
+    Entries(doc, "endPieces", source, {"at", "x", "level"}, [&](const json& e, const std::string& where) {
+        if (!endAt) Fail(source + ": endPieces", "need an \"endPoint\" on the track (\"at\") to stand after");
+        TrackObjectsDesign::EndPiece piece;
+        piece.spot = Spot(e, where);
+        if (piece.spot.at <= *endAt) Fail(where + ".at", "must lie past the end point");
+        piece.level = BadgeNumber(e.value("level", json()), where + ".level");
+        d.endPieces.push_back(piece);
+    });
     if (doc.contains("endCreatures")) {
         const json& list = List(doc, "endCreatures", source);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const json& v = list[i];
-            if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000)
-                Fail(Index(source + ": endCreatures", i), "must be the badge number, a whole number from 1");
-            d.endCreatureLevels.push_back(static_cast<int>(v.get<long long>()));
-        }
+        for (std::size_t i = 0; i < list.size(); ++i)
+            d.endCreatureLevels.push_back(BadgeNumber(list[i], Index(source + ": endCreatures", i)));
         if (!d.endCreatureLevels.empty()) {
             if (!endAt) Fail(source + ": endCreatures", "need an \"endPoint\" on the track (\"at\") to stand after");
             const double length = track.Length();
@@ -189,8 +234,10 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
 }  // namespace
 
 const std::vector<const char*>& TrackObjectSections() {
-    static const std::vector<const char*> names = {"gateRows", "speedPads", "shields", "magnets", "food", "diamonds", "hurdles", "superBooster",
-                                                   "endCreatures"};
+    static const std::vector<const char*> names = {
+        "gateRows", "speedPads",   "shields",        "magnets",        "food",           "diamonds",
+        "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
+        "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces"};
     return names;
 }
 

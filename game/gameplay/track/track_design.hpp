@@ -10,13 +10,28 @@
 //   "diamonds":     [{"at": 0.25, "x": 1.5}],
 //   "hurdles":      [{"at": 0.45, "x": 3, "jump": true}],
 //   "superBooster": {"speed": 6, "time": 3},
-//   "endCreatures": [2, 3, 4, 5, 6]
+//   "endCreatures": [2, 3, 4, 5, 6],
+//   "trampolines":  [{"at": 0.3, "x": 0, "landAt": 0.34, "landX": 0, "height": 3, "seconds": 0.8}],
+//   "fallOffs":     [{"at": 0.5, "x": 1.5, "delay": 0.5, "throw": [3, -2, 2], "turn": [0, 0, -60]}],
+//   "fences":       [{"at": 0.6, "x": 0, "width": 4.5}],
+//   "timedMagnets": [{"at": 0.2, "x": -1.5, "time": 5}],
+//   "switches":     [{"at": 0.45, "x": 0, "canPlay": false, "coins": 5, "jump": false}],
+//   "remoteSwitches": [{"at": 0.55, "x": 1.5, "canPlay": true, "item": "diamond"}],
+//   "specialBooster": {"speed": 6, "time": 3},
+//   "endPieces":    [{"at": 0.9, "x": 0, "level": 3}]
 //
 // A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
 // `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
 // creatures stand in track order past the end point, one every `kEndCreatureSpacing` metres from
 // `kEndCreatureStart`, with the final trigger `kFinalAfterRow` metres after the last; the track
-// must reach that far. Every mistake names the file and the entry, as the rest of the file does.
+// must reach that far. A trampoline throws the runner to its landing place further on; a
+// fall-off zone throws it off the track by `throw` (metres, in the track's frame) and `turn`
+// (degrees) and fails the run after `delay`; a fence lets the runner through; a timed magnet
+// hides when touched and goes after `time` seconds; a switch shows a hurdle when `canPlay` is set
+// and food otherwise; a remote switch shows its one item only when `canPlay` is set; the special
+// boost puts its ad-paid button on the run's panel; an end piece past the end point falls away
+// under a runner whose badge shows at least its `level`. Every mistake names the file and the
+// entry, as the rest of the file does.
 #pragma once
 
 #include <optional>
@@ -26,6 +41,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/track/gate.hpp"
+#include "platform/math.hpp"
 #include "platform/spline.hpp"
 
 namespace Marrowind {
@@ -70,6 +86,42 @@ struct TrackObjectsDesign {
         float speed = 6;
         float time = 3;
     };
+    struct Trampoline {
+        Spot spot;
+        Spot landing;
+        float height = 3;
+        float seconds = 0.8f;
+    };
+    struct FallOff {
+        Spot spot;
+        float delay = 0;
+        platform::Vector3 throwBy{0, -3, 2};
+        platform::Vector3 turn{45, 0, 0};
+    };
+    struct Fence {
+        Spot spot;
+        float width = 4.5f;
+    };
+    struct TimedMagnet {
+        Spot spot;
+        float time = 5;
+    };
+    struct Switch {  // a hurdle when `canPlay`, else food worth `coins`
+        Spot spot;
+        bool canPlay = false;
+        int coins = 5;
+        bool jump = false;
+    };
+    enum class SwitchItem { Hurdle, Food, Diamond };
+    struct RemoteSwitch {
+        Spot spot;
+        bool canPlay = false;
+        SwitchItem item = SwitchItem::Food;
+    };
+    struct EndPiece {
+        Spot spot;
+        int level = 1;  // the badge number that sets it off
+    };
 
     std::vector<GateRow> gateRows;
     std::vector<SpeedPad> speedPads;
@@ -79,6 +131,14 @@ struct TrackObjectsDesign {
     std::vector<Spot> diamonds;
     std::vector<Hurdle> hurdles;
     std::optional<Boost> superBooster;
+    std::vector<Trampoline> trampolines;
+    std::vector<FallOff> fallOffs;
+    std::vector<Fence> fences;
+    std::vector<TimedMagnet> timedMagnets;
+    std::vector<Switch> switches;
+    std::vector<RemoteSwitch> remoteSwitches;
+    std::optional<Boost> specialBooster;
+    std::vector<EndPiece> endPieces;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.
     std::vector<double> endCreatureAt;

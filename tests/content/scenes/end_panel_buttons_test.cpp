@@ -11,7 +11,11 @@
 #include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
+#include "game/gameplay/player/camera_sate_controller.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
+#include "game/gameplay/track/pickups.hpp"
+#include "platform/physics.hpp"
+#include "platform/camera_rig.hpp"
 #include "platform/application.hpp"
 #include "platform/host.hpp"
 #include "platform/prefs.hpp"
@@ -106,6 +110,40 @@ TEST_F(EndPanelButtons, AFailThenTheReviveWithTheAdGrantedFinishesTheLevel) {
     ASSERT_TRUE(host->RunUntil([] { return GameManagers::gameState != GameState::Gameplay; }, 60 * 120));
     EXPECT_EQ(GameManagers::gameState, GameState::Complete);
     EXPECT_EQ(storedLevel(), 1) << "the revived run finished the first level";
+}
+
+// A fall-off throws the player off its runner; the revive must put it back on the track.
+TEST_F(EndPanelButtons, ARevivedFallOffPutsThePlayerBackOnTheTrackToFinishTheLevel) {
+    Boot();
+    TapToPlay();
+    host->RunSeconds(1.0f);
+    SpiderController* player = controller();
+    const Vector3 onRunner = player->transform()->localPosition();
+    GameObject* zone = GameObject::Create("FallOff", RefrenceManager::Instance()->levelHandler->loadlevel->transform());
+    zone->transform()->SetPosition(player->transform()->position() + Vector3(0, 0, 5));
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.4f, 1, 2};
+    auto* fall = zone->AddComponent<Marrowind::CuttFail>();
+    GameObject* centre = GameObject::Create("CenterPoint", zone->transform());
+    centre->transform()->SetLocalPosition({3, -2, 2});
+    fall->centerPoint = centre->transform();
+    fall->rotation = {0, 0, -60};
+    ASSERT_TRUE(host->RunUntil([&] { return ui()->levelFailPanel->activeSelf(); }, 600));
+    ASSERT_TRUE(fall->isSpiderDead);
+    host->RunSeconds(1.0f);
+
+    Tap(Button(ui()->levelFailPanel.get(), "ReviveButton"));
+    ASSERT_TRUE(host->RunUntil([] { return GameManagers::gameState == GameState::Gameplay; }, 600));
+    host->Step();
+    EXPECT_NEAR(player->transform()->localPosition().x, onRunner.x, 1e-3);
+    EXPECT_NEAR(player->transform()->localPosition().y, onRunner.y, 1e-3);
+    EXPECT_NEAR(player->transform()->localPosition().z, onRunner.z, 1e-3);
+    EXPECT_NEAR(Quaternion::Angle(player->transform()->localRotation(), Quaternion::identity()), 0, 1e-2);
+    EXPECT_TRUE(player->GetComponent<Collider>()->enabled());
+    EXPECT_TRUE(RefrenceManager::Instance()->cameraSateController->cameraBrain->enabled()) << "the camera follows again";
+    ASSERT_TRUE(host->RunUntil([] { return GameManagers::gameState != GameState::Gameplay; }, 60 * 120));
+    EXPECT_EQ(GameManagers::gameState, GameState::Complete);
 }
 
 TEST_F(EndPanelButtons, TheRetryButtonReplaysTheSameLevel) {

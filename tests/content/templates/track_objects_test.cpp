@@ -114,3 +114,86 @@ TEST(TrackObjects, MovingRowSlidesAcrossWithoutTurning) {
     GameManagers::changeGameState.Clear();
     GameManagers::onGameplay.Clear();
 }
+
+TEST(TrackObjects, BuildsTheLevelPiecesWithTheirSettings) {
+    Host host;
+    json doc = {
+        {"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}},
+        {"endPoint", {{"at", 0.6}}},
+        {"trampolines", {{{"at", 0.2}, {"x", -1.5}, {"landAt", 0.28}, {"height", 4}, {"seconds", 0.9}}}},
+        {"fallOffs", {{{"at", 0.3}, {"x", 1.5}, {"delay", 0.5}, {"throw", {3, -2, 1}}, {"turn", {0, 0, -60}}}}},
+        {"fences", {{{"at", 0.35}, {"width", 3}}}},
+        {"timedMagnets", {{{"at", 0.15}, {"time", 8}}}},
+        {"switches", {{{"at", 0.4}, {"canPlay", true}}, {{"at", 0.42}, {"coins", 9}}}},
+        {"remoteSwitches", {{{"at", 0.45}, {"canPlay", true}, {"item", "diamond"}}, {{"at", 0.46}, {"item", "hurdle"}}}},
+        {"specialBooster", {{"speed", 5}, {"time", 4}}},
+        {"endPieces", {{{"at", 0.7}, {"level", 3}}}},
+    };
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    GameObject* endPoint = GameObject::Create("EndPoint");
+    content::TrackSceneParts parts = content::BuildTrackSceneParts(endPoint, nullptr);
+    ASSERT_NE(parts.specialBoostButton, nullptr);
+    EXPECT_FALSE(parts.specialBoostButton->gameObject()->activeSelf()) << "hidden until a level has the boost";
+    GameObject* root = GameObject::Create("Level");
+    content::BuildTrackObjects(*r.design, root->transform());
+    host.Step();
+
+    auto* jump = root->GetComponentInChildren<Marrowind::Jump>();
+    ASSERT_NE(jump, nullptr);
+    EXPECT_NEAR(jump->transform()->position().z, 20, 1e-3);
+    EXPECT_NEAR(jump->jumpTarget->position().z, 28, 1e-3);
+    EXPECT_NEAR(jump->jumpTarget->position().x, -1.5f, 1e-3);
+    EXPECT_FLOAT_EQ(jump->jumpHight, 4);
+    EXPECT_FLOAT_EQ(jump->jumpSpeed, 0.9f);
+    EXPECT_NE(jump->trempolineAnimation.get(), nullptr);
+    EXPECT_NE(jump->GetComponent<BoxCollider>(), nullptr);
+
+    auto* fall = root->GetComponentInChildren<Marrowind::CuttFail>();
+    ASSERT_NE(fall, nullptr);
+    EXPECT_FLOAT_EQ(fall->DelayInDead, 0.5f);
+    EXPECT_NEAR(fall->centerPoint->localPosition().x, 3, 1e-4);
+    EXPECT_NEAR(fall->centerPoint->localPosition().y, -2, 1e-4);
+    EXPECT_FLOAT_EQ(fall->rotation.z, -60);
+
+    auto* fence = root->GetComponentInChildren<Marrowind::Fence>();
+    ASSERT_NE(fence, nullptr);
+    EXPECT_FLOAT_EQ(fence->GetComponent<BoxCollider>()->size.x, 3);
+
+    auto* magnet = root->GetComponentInChildren<Magnet>();
+    ASSERT_NE(magnet, nullptr);
+    EXPECT_FLOAT_EQ(magnet->magnetTime, 8);
+    EXPECT_NE(magnet->collider.get(), nullptr);
+    EXPECT_NE(magnet->visual.get(), nullptr);
+
+    // A switch that can play shows its hurdle; one that cannot shows its food.
+    auto switches = root->GetComponentsInChildren<HurdleHandling>();
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_TRUE(switches[0]->item->activeSelf());
+    EXPECT_FALSE(switches[0]->food->activeSelf());
+    EXPECT_FALSE(switches[1]->item->activeSelf());
+    EXPECT_TRUE(switches[1]->food->activeSelf());
+    EXPECT_EQ(switches[1]->food->GetComponent<Marrowind::Food>()->cashAmount, 9);
+    auto remotes = root->GetComponentsInChildren<RemoteHandling>();
+    ASSERT_EQ(remotes.size(), 2u);
+    EXPECT_TRUE(remotes[0]->item->activeSelf());
+    EXPECT_NE(remotes[0]->item->GetComponent<Marrowind::Diamond>(), nullptr);
+    EXPECT_FALSE(remotes[1]->item->activeSelf());
+    EXPECT_NE(remotes[1]->item->GetComponent<Marrowind::SpiderHurdle>(), nullptr);
+
+    auto* special = root->GetComponentInChildren<SpecialBooster>();
+    ASSERT_NE(special, nullptr);
+    EXPECT_FLOAT_EQ(special->boosterSpeed, 5);
+    EXPECT_FLOAT_EQ(special->boosterTime, 4);
+    EXPECT_TRUE(parts.specialBoostButton->gameObject()->activeSelf());
+    SpecialBooster::onSpecialBoostEnter.Invoke();
+    EXPECT_FALSE(parts.specialBoostButton->gameObject()->activeSelf()) << "gone once the boost has started";
+
+    auto* piece = root->GetComponentInChildren<EndPointHandler>();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->spiderLevel, SpiderLevel3);
+    ASSERT_NE(piece->_PhysicsBody.get(), nullptr);
+    EXPECT_TRUE(piece->_PhysicsBody->isKinematic);
+    EXPECT_NE(piece->TrackRenderer.get(), nullptr);
+    EXPECT_NE(piece->conffeti.get(), nullptr);
+}

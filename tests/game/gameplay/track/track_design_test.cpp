@@ -60,6 +60,56 @@ TEST(TrackDesign, ReadsEveryTrackObject) {
     EXPECT_NEAR(t.finalAt, 0.73, 1e-6);
 }
 
+TEST(TrackDesign, ReadsTheLevelPieces) {
+    json doc = Level({
+        {"trampolines", {{{"at", 0.2}, {"x", -1.5}, {"landAt", 0.26}, {"height", 4}}, {{"at", 0.3}, {"landAt", 0.35}, {"landX", 1.5}, {"seconds", 1.2}}}},
+        {"fallOffs", {{{"at", 0.4}, {"x", 1.5}, {"delay", 0.5}, {"throw", {3, -2, 1}}, {"turn", {0, 0, -60}}}, {{"at", 0.42}}}},
+        {"fences", {{{"at", 0.45}}, {{"at", 0.46}, {"width", 2}}}},
+        {"timedMagnets", {{{"at", 0.15}, {"time", 8}}, {{"at", 0.16}}}},
+        {"switches", {{{"at", 0.3}, {"canPlay", true}, {"jump", true}}, {{"at", 0.31}, {"coins", 9}}}},
+        {"remoteSwitches", {{{"at", 0.32}, {"canPlay", true}, {"item", "diamond"}}, {{"at", 0.33}, {"item", "hurdle"}}}},
+        {"specialBooster", {{"time", 4}}},
+        {"endPieces", {{{"at", 0.6}, {"level", 3}}}},
+    });
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    const auto& t = r.design->trackObjects;
+    using Item = Marrowind::TrackObjectsDesign::SwitchItem;
+    ASSERT_EQ(t.trampolines.size(), 2u);
+    EXPECT_NEAR(t.trampolines[0].landing.at, 0.26, 1e-6);
+    EXPECT_FLOAT_EQ(t.trampolines[0].landing.x, -1.5f) << "lands in its own lane unless told";
+    EXPECT_FLOAT_EQ(t.trampolines[0].height, 4);
+    EXPECT_FLOAT_EQ(t.trampolines[0].seconds, 0.8f);
+    EXPECT_FLOAT_EQ(t.trampolines[1].landing.x, 1.5f);
+    EXPECT_FLOAT_EQ(t.trampolines[1].height, 3);
+    ASSERT_EQ(t.fallOffs.size(), 2u);
+    EXPECT_FLOAT_EQ(t.fallOffs[0].delay, 0.5f);
+    EXPECT_FLOAT_EQ(t.fallOffs[0].throwBy.x, 3);
+    EXPECT_FLOAT_EQ(t.fallOffs[0].turn.z, -60);
+    EXPECT_FLOAT_EQ(t.fallOffs[1].delay, 0);
+    ASSERT_EQ(t.fences.size(), 2u);
+    EXPECT_FLOAT_EQ(t.fences[0].width, 4.5f);
+    EXPECT_FLOAT_EQ(t.fences[1].width, 2);
+    ASSERT_EQ(t.timedMagnets.size(), 2u);
+    EXPECT_FLOAT_EQ(t.timedMagnets[0].time, 8);
+    EXPECT_FLOAT_EQ(t.timedMagnets[1].time, 5);
+    ASSERT_EQ(t.switches.size(), 2u);
+    EXPECT_TRUE(t.switches[0].canPlay);
+    EXPECT_TRUE(t.switches[0].jump);
+    EXPECT_FALSE(t.switches[1].canPlay);
+    EXPECT_EQ(t.switches[1].coins, 9);
+    ASSERT_EQ(t.remoteSwitches.size(), 2u);
+    EXPECT_EQ(t.remoteSwitches[0].item, Item::Diamond);
+    EXPECT_TRUE(t.remoteSwitches[0].canPlay);
+    EXPECT_EQ(t.remoteSwitches[1].item, Item::Hurdle);
+    EXPECT_FALSE(t.remoteSwitches[1].canPlay);
+    ASSERT_TRUE(t.specialBooster);
+    EXPECT_FLOAT_EQ(t.specialBooster->time, 4);
+    EXPECT_FLOAT_EQ(t.specialBooster->speed, 6);
+    ASSERT_EQ(t.endPieces.size(), 1u);
+    EXPECT_EQ(t.endPieces[0].level, 3);
+}
+
 TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
     struct Case { json extra; std::string error; } cases[] = {
         {{{"gateRows", {{{"at", 0.2}, {"gates", {{{"kind", "*"}, {"count", 2}}}}}}}},
@@ -76,10 +126,35 @@ TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
         {{{"hurdles", {{{"at", 0.5}, {"jump", 1}}}}}, "level_x.json: hurdles[0].jump: must be true or false"},
         {{{"endCreatures", {2, 0}}}, "level_x.json: endCreatures[1]: must be the badge number, a whole number from 1"},
         {{{"endCreatures", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}, "level_x.json: endCreatures: the track ends 8 m too early for this row past the end point"},
+        {{{"trampolines", {{{"at", 0.3}}}}}, "level_x.json: trampolines[0]: needs \"landAt\", the share of the track it lands at"},
+        {{{"trampolines", {{{"at", 0.3}, {"landAt", 0.2}}}}},
+         "level_x.json: trampolines[0].landAt: must lie past the trampoline's \"at\", up to 1 (track end)"},
+        {{{"trampolines", {{{"at", 0.3}, {"landAt", 0.4}, {"height", 0}}}}}, "level_x.json: trampolines[0].height: must be above 0"},
+        {{{"fallOffs", {{{"at", 0.3}, {"delay", -1}}}}}, "level_x.json: fallOffs[0].delay: must be 0 or more"},
+        {{{"fallOffs", {{{"at", 0.3}, {"throw", {1, 2}}}}}}, "level_x.json: fallOffs[0].throw: must be three numbers [x, y, z]"},
+        {{{"fallOffs", {{{"at", 0.3}, {"turn", {0, "a", 0}}}}}}, "level_x.json: fallOffs[0].turn[1]: must be a number"},
+        {{{"fences", {{{"at", 0.3}, {"width", -2}}}}}, "level_x.json: fences[0].width: must be above 0"},
+        {{{"fences", {{{"at", 0.3}, {"jump", true}}}}}, "level_x.json: fences[0]: unknown key \"jump\""},
+        {{{"timedMagnets", {{{"x", 1}}}}}, "level_x.json: timedMagnets[0]: needs \"at\" (share of the track, 0 to 1)"},
+        {{{"switches", {{{"at", 0.3}, {"canPlay", "yes"}}}}}, "level_x.json: switches[0].canPlay: must be true or false"},
+        {{{"switches", {{{"at", 0.3}, {"coins", 0}}}}}, "level_x.json: switches[0].coins: must be a whole number from 1 to 10000"},
+        {{{"remoteSwitches", {{{"at", 0.3}, {"item", "gate"}}}}},
+         "level_x.json: remoteSwitches[0].item: must be \"hurdle\", \"food\" or \"diamond\""},
+        {{{"remoteSwitches", {{{"at", 0.3}}}}}, "level_x.json: remoteSwitches[0].item: must be \"hurdle\", \"food\" or \"diamond\""},
+        {{{"specialBooster", {{"time", 0}}}}, "level_x.json: specialBooster.time: must be above 0"},
+        {{{"specialBooster", {{"level", 2}}}}, "level_x.json: specialBooster: unknown key \"level\""},
+        {{{"endPieces", {{{"at", 0.4}, {"level", 2}}}}}, "level_x.json: endPieces[0].at: must lie past the end point"},
+        {{{"endPieces", {{{"at", 0.7}, {"level", 0}}}}}, "level_x.json: endPieces[0].level: must be the badge number, a whole number from 1"},
+        {{{"endPieces", {{{"at", 0.7}}}}}, "level_x.json: endPieces[0].level: must be the badge number, a whole number from 1"},
     };
     for (const auto& c : cases) {
         auto r = Marrowind::ReadLevelDesign(Level(c.extra), "level_x.json");
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error, c.error);
     }
+    // End pieces stand past an end point on the track.
+    json noEnd = Level({{"endPieces", {{{"at", 0.9}, {"level", 2}}}}});
+    noEnd.erase("endPoint");
+    EXPECT_EQ(Marrowind::ReadLevelDesign(noEnd, "level_x.json").error,
+              "level_x.json: endPieces: need an \"endPoint\" on the track (\"at\") to stand after");
 }
