@@ -11,6 +11,7 @@
 #include "autopilot.hpp"
 #include "content/scenes/boot_scene.hpp"
 #include "content/scenes/main_level_scene.hpp"
+#include "game/core/framework/saturating.hpp"
 #include "game/core/state/data_base.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
@@ -169,7 +170,7 @@ public:
 
     std::vector<std::string> analyticsNames;
 
-    static int LevelNumber() { return DataBase::GetLevel(DataBase::GetScene()) + 1; }
+    static int LevelNumber() { return saturating::Add(DataBase::GetLevel(DataBase::GetScene()), 1); }
     static int CreatureLevel() {
         auto* refs = FindObjectOfType<RefrenceManager>();
         auto* c = refs ? refs->spiderHandler.get() : nullptr;

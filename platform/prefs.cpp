@@ -1,21 +1,19 @@
 #include "platform/prefs.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/application.hpp"
+#include "platform/durable_file.hpp"
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 
 namespace platform {
@@ -55,8 +53,9 @@ std::optional<std::map<std::string, Value>> Parse(const std::string& text, std::
         why = std::move(reason);
         return std::nullopt;
     };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return bad("not valid JSON");
+    const json_file::Document parsed = json_file::Parse(text, "the text");
+    if (!parsed) return bad(parsed.error);
+    const json& doc = *parsed.json;
     if (!doc.is_object()) return bad("not a JSON object");
     std::map<std::string, Value> out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -128,22 +127,6 @@ const T* Find(const std::string& key) {
     return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool Fail(const std::string& what, const std::string& path, int error) {
-    Debug::LogError("PlayerPrefs: save failed, " + what + " " + path + ": " + std::strerror(error) +
-                    "; the previous file is unchanged");
-    return false;
-}
 }  // namespace
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
@@ -193,27 +176,9 @@ bool PlayerPrefs::Save() {
     const fs::path target(s.path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temp = s.path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail("cannot create", temp, errno);
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        Fail("cannot write", temp, written ? errno : writeError);
-        ::unlink(temp.c_str());
+    if (auto why = durable_file::Replace(s.path, text)) {
+        Debug::LogError("PlayerPrefs: save failed, " + *why + "; the previous file is unchanged");
         return false;
-    }
-    if (::rename(temp.c_str(), s.path.c_str()) != 0) {
-        Fail("cannot replace the file with", temp, errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Makes the rename itself durable.
-    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }

@@ -1,10 +1,6 @@
 #include "content/levels/level_catalog.hpp"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 
 namespace content {
@@ -16,16 +12,15 @@ LevelCatalog ReadLevelCatalog(const std::string& levelsDir) {
         catalog.errors.push_back(std::move(error));
     };
     const std::string listFile = "levels.json";
-    std::ifstream in(levelsDir + "/" + listFile);
-    if (!in) {
-        fail(levelsDir + "/" + listFile + ": cannot be read");
+    platform::json_file::Document parsed =
+        platform::json_file::Read(levelsDir + "/" + listFile, listFile, {.comments = true});
+    if (!parsed) {
+        fail(parsed.error);
         return catalog;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
-        fail(listFile + ": not valid JSON");
+    const nlohmann::json& doc = *parsed.json;
+    if (!doc.is_object()) {
+        fail(listFile + ": must hold one object {...}");
         return catalog;
     }
     if (!doc.contains("resourceLocation") || !doc["resourceLocation"].is_string() ||

@@ -1,14 +1,10 @@
 #include "content/scenes/boot_scene.hpp"
 
-#include <fstream>
-#include <iterator>
-
-#include <nlohmann/json.hpp>
-
 #include "game/core/services/admob_manager.hpp"
 #include "game/core/services/analytic_trackers.hpp"
 #include "game/core/services/internet_checker.hpp"
 #include "game/core/services/loding_screen.hpp"
+#include "platform/json_file.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui.hpp"
 #include "platform/ui_events.hpp"
@@ -17,20 +13,14 @@ using namespace platform;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+// Longest loading bar the settings may ask for, in seconds.
+constexpr double kMaxLoadingTime = 3600;
 
 void ReadSceneSettings(const std::filesystem::path& path, BootSceneConfig& out) {
     const std::string source = path.string();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ReadFile(path));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(source + ": not valid JSON: " + e.what());
-    }
+    const platform::json_file::Document parsed = platform::json_file::Read(path);
+    if (!parsed) throw std::runtime_error(parsed.error);
+    const nlohmann::json& doc = *parsed.json;
     if (!doc.is_object()) throw std::runtime_error(source + ": expected an object");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "firstSceneName" && it.key() != "loadingMinTime")
@@ -42,8 +32,10 @@ void ReadSceneSettings(const std::filesystem::path& path, BootSceneConfig& out) 
     out.firstSceneName = name->get<std::string>();
     auto minTime = doc.find("loadingMinTime");
     if (minTime == doc.end()) throw std::runtime_error(source + ": missing field \"loadingMinTime\"");
-    if (!minTime->is_number()) throw std::runtime_error(source + ": field \"loadingMinTime\" must be a number of seconds");
-    out.loadingMinTime = minTime->get<float>();
+    if (!minTime->is_number() || !(minTime->get<double>() >= 0 && minTime->get<double>() <= kMaxLoadingTime))
+        throw std::runtime_error(source + ": field \"loadingMinTime\" must be a number of seconds from 0 to " +
+                                 std::to_string(static_cast<int>(kMaxLoadingTime)));
+    out.loadingMinTime = static_cast<float>(minTime->get<double>());
 }
 
 // Screen layers, bottom to top.

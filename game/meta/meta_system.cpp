@@ -3,15 +3,14 @@
 #include <openssl/evp.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "platform/application.hpp"
+#include "platform/durable_file.hpp"
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 
 namespace fs = std::filesystem;
@@ -22,7 +21,7 @@ constexpr const char* kFileName = "MetaCastle.json";
 constexpr int kIndent = 4;
 
 // Reads one integer member, if present. Wrong types and out-of-range values are errors.
-bool ReadInt(const Json& j, const char* key, std::int32_t& out, std::string& error) {
+bool ReadInt(const nlohmann::json& j, const char* key, std::int32_t& out, std::string& error) {
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_number_integer()) {
@@ -47,14 +46,14 @@ bool ReadInt(const Json& j, const char* key, std::int32_t& out, std::string& err
     return true;
 }
 
-// Parses the file's text over `record`; members absent keep their values, unknown ones are
+// Reads the file's document over `record`; members absent keep their values, unknown ones are
 // ignored. On failure `record` is untouched and `error` says why.
-bool ParseRecord(const std::string& text, MetaData& record, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+bool ParseRecord(const platform::json_file::Document& doc, MetaData& record, std::string& error) {
+    if (!doc) {
+        error = doc.error;
         return false;
     }
+    const nlohmann::json& j = *doc.json;
     if (!j.is_object()) {
         error = "not a JSON object";
         return false;
@@ -64,11 +63,13 @@ bool ParseRecord(const std::string& text, MetaData& record, std::string& error) 
     if (!ReadInt(j, "CurrentMetaObject", read.CurrentMetaObject, error)) return false;
     if (!ReadInt(j, "CurrentFillObject", read.CurrentFillObject, error)) return false;
     if (auto it = j.find("FillAmount"); it != j.end()) {
-        if (!it->is_number()) {
-            error = "\"FillAmount\" is not a number";
+        // Past float range the value would read as infinity, which no castle can be filled to.
+        const double fill = it->is_number() ? it->get<double>() : std::nan("");
+        if (!std::isfinite(fill) || std::fabs(fill) > std::numeric_limits<float>::max()) {
+            error = "\"FillAmount\" is not a finite number";
             return false;
         }
-        read.FillAmount = it->get<float>();
+        read.FillAmount = static_cast<float>(fill);
     }
     if (auto it = j.find("HashOfSaveData"); it != j.end()) {
         if (it->is_string()) {
@@ -82,15 +83,6 @@ bool ParseRecord(const std::string& text, MetaData& record, std::string& error) 
     }
     record = read;
     return true;
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
 }
 
 // Starts over: a new blank record, the old file gone. The caller writes the fresh file.
@@ -153,26 +145,8 @@ void MetaSystem::SaveProgress() {
     std::shared_ptr<MetaData> record = MetaData::Instance();
     record->HashOfSaveData = HashGenerator(SaveObjectAsJSON());
     const std::string text = ToJSON(*record);
-    const std::string path = GetSavePath();
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            platform::Debug::LogError("MetaSystem: could not write " + temp + "; the saved progress is unchanged");
-            return;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        platform::Debug::LogError("MetaSystem: could not replace " + path + ": " + ec.message());
-    }
+    if (auto why = platform::durable_file::Replace(GetSavePath(), text))
+        platform::Debug::LogError("MetaSystem: could not save the castle, " + *why + "; the saved progress is unchanged");
 }
 
 void MetaSystem::LoadProgress() {
@@ -186,9 +160,7 @@ void MetaSystem::LoadProgress() {
     if (fs::exists(path, ec)) {
         std::shared_ptr<MetaData> record = MetaData::Instance();
         std::string error;
-        std::optional<std::string> text = ReadWhole(path);
-        if (!text) error = "the file cannot be read";
-        if (text && ParseRecord(*text, *record, error)) {
+        if (ParseRecord(platform::json_file::Read(path, "the file"), *record, error)) {
             if (platform::Application::isEditor) return;
             const std::string computed = HashGenerator(SaveObjectAsJSON());
             if (computed == record->HashOfSaveData) return;

@@ -7,8 +7,11 @@
 // - A hash mismatch logs the tamper line and starts over from a blank record and a fresh file.
 //   A file that cannot be read or parsed, or whose members have the wrong types, is an error in
 //   the log and is treated the same way, so a usable record is always left behind.
-// - Saves write a temporary file beside the real one and rename it over, so a crash mid-save
-//   leaves the previous progress intact; a failed write is an error in the log.
+// - Saves go through platform::durable_file: a flushed temporary file renamed over the real one,
+//   then the folder flushed, so a crash or a power cut mid-save leaves the previous progress
+//   intact; a failed write is an error in the log.
+// - A number that is not finite (a "FillAmount" past float range reads as infinity) makes the
+//   record unusable, like a wrong type, whatever the hash says.
 // - Everything runs on the main thread; nothing is locked.
 #pragma once
 

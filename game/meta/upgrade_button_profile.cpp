@@ -1,10 +1,10 @@
 #include "game/meta/upgrade_button_profile.hpp"
 
 #include <algorithm>
-#include <climits>
 
 #include "game/core/services/admob_manager.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/core/state/stored_count.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "platform/log.hpp"
@@ -25,9 +25,9 @@ const char* UpgradeTypeName(UpgradeType type) {
 
 int UpgradeButtonProfile::DataSynced() const { return PlayerPrefs::GetInt(SyncedKey(), 0); }
 void UpgradeButtonProfile::set_DataSynced(int value) { PlayerPrefs::SetInt(SyncedKey(), value); }
-int UpgradeButtonProfile::CurrentLevel() const { return PlayerPrefs::GetInt(LevelKey(), 1); }
+int UpgradeButtonProfile::CurrentLevel() const { return stored_count::Read(LevelKey(), 1); }
 void UpgradeButtonProfile::set_CurrentLevel(int value) { PlayerPrefs::SetInt(LevelKey(), value); }
-int UpgradeButtonProfile::PurchaseAmount() const { return PlayerPrefs::GetInt(AmountKey(), 0); }
+int UpgradeButtonProfile::PurchaseAmount() const { return stored_count::Read(AmountKey(), 0); }
 void UpgradeButtonProfile::set_PurchaseAmount(int value) { PlayerPrefs::SetInt(AmountKey(), value); }
 
 void UpgradeButtonProfile::InitData() {
@@ -45,14 +45,14 @@ void UpgradeButtonProfile::SaveDataToPrefs() {
 }
 
 void UpgradeButtonProfile::LoadDataFromPrefs() {
-    currLevel = std::max(0, CurrentLevel());
-    purchaseAmount = std::max(0, PurchaseAmount());
+    currLevel = CurrentLevel();
+    purchaseAmount = PurchaseAmount();
 }
 
 void UpgradeButtonProfile::SetTextAndData() {
     if (Text* price = purchaseBtnText.alive()) price->text = std::to_string(purchaseAmount);
     if (Text* level = leveltext.alive()) {
-        const int n = currLevel + 1;
+        const int n = saturating::Add(currLevel, 1);
         level->text = (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
     }
 }
@@ -89,10 +89,9 @@ void UpgradeButtonProfile::PurchaseUpgrade() {
     }
     PressEffect();
     wallet->DeductCoins(purchaseAmount);
-    currLevel += 1;
+    currLevel = saturating::Add(currLevel, 1);
     profile->UpgradeThisProfile(currLevel);
-    purchaseAmount = amountToMul >= 0 ? (purchaseAmount > INT_MAX - amountToMul ? INT_MAX : purchaseAmount + amountToMul)
-                                      : std::max(0, purchaseAmount + amountToMul);
+    purchaseAmount = std::max(0, saturating::Add(purchaseAmount, amountToMul));
     SaveDataToPrefs();
     SetTextAndData();
 }
@@ -139,7 +138,7 @@ void UpgradeButtonProfile::PurchaseUpgradeOnAd() {
         Debug::LogWarning("No upgrade profile on " + gameObject()->name() + ": the upgrade is not applied.");
         return;
     }
-    currLevel += 1;
+    currLevel = saturating::Add(currLevel, 1);
     profile->UpgradeThisProfile(currLevel);
     SaveDataToPrefs();
     SetTextAndData();

@@ -8,14 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/json_file.hpp"
 
 namespace platform::ads {
 
@@ -106,7 +106,7 @@ const Key* FindKey(std::string_view name) {
 }
 
 std::string Fail(std::string_view key, std::string_view expects, const json& got) {
-    return "ad settings: '" + std::string(key) + "' expects " + std::string(expects) + ", got " + got.dump();
+    return "ad settings: '" + std::string(key) + "' expects " + std::string(expects) + ", got " + json_file::Quote(got);
 }
 
 template <class E, std::size_t N>
@@ -229,30 +229,34 @@ bool AdServiceSettings::Fills(AdFormat format) const {
     return false;
 }
 
-std::optional<std::string> AdServiceSettings::ApplyJson(std::string_view text) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return std::string("ad settings: bad JSON: ") + e.what();
-    }
-    if (!doc.is_object()) return "ad settings: the top level must be a JSON object";
-    S copy = *this;
-    if (auto err = ApplyObject(copy, doc, "")) return err;
-    *this = std::move(copy);
+namespace {
+
+// `file` is empty for a text given directly.
+std::optional<std::string> ApplyDocument(S& s, const json_file::Document& doc, const std::string& file) {
+    if (!doc) return "ad settings: " + doc.error;
+    const std::string in = file.empty() ? "" : " (in " + file + ")";
+    if (!doc.json->is_object()) return "ad settings: the top level must be a JSON object" + in;
+    S copy = s;
+    if (auto err = ApplyObject(copy, *doc.json, "")) return *err + in;
+    s = std::move(copy);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> AdServiceSettings::ApplyJson(std::string_view text) {
+    return ApplyDocument(*this, json_file::Parse(text, "the text"), "");
 }
 
 std::optional<std::string> AdServiceSettings::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "ad settings: cannot read '" + path.string() + "'";
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto err = ApplyJson(text.str())) return *err + " (in '" + path.string() + "')";
-    return std::nullopt;
+    const std::string file = "'" + path.string() + "'";
+    return ApplyDocument(*this, json_file::Read(path, file), file);
 }
 
 std::optional<std::string> AdServiceSettings::ApplyFlag(std::string_view keyValue) {
+    // Refused before any part of it reaches a message or a setting that is written out later.
+    if (!json_file::IsUtf8(keyValue))
+        return "ad settings: flag " + json_file::Quote(std::string(keyValue)) + " is not valid UTF-8 text";
     auto eq = keyValue.find('=');
     if (eq == std::string_view::npos) return "ad settings: flag '" + std::string(keyValue) + "' is not key=value";
     std::string_view name = keyValue.substr(0, eq);

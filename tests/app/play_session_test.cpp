@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "args.hpp"
@@ -116,6 +120,69 @@ TEST_F(PlaySessionTest, MissingContentIsAClearError) {
     EXPECT_FALSE(s.error.empty());
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.back().rfind("critter-run: ", 0), 0u) << printed.back();
+}
+
+// Counters at the top of int once wrapped on their next step ("level -2147483648") and were saved
+// wrapped; now they stay at the top, in the log and in the file.
+TEST_F(PlaySessionTest, StoredCountersAtTheTopOfIntStayThereThroughARun) {
+    const std::vector<std::string> keys = {"MainLevel", "savedcoins", "Diamond", "CharacterUpgradeLevel",
+                                           "SpeedUpgradeLevel", "CharacterUpgradeCharcterUpGradeCount",
+                                           "MoveSpeedUpgrademoveSpeed"};
+    {
+        nlohmann::json prefs = {{"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()},
+                                {"strings", nlohmann::json::object()}};
+        prefs["ints"]["InitialCash"] = 1;
+        for (const auto& key : keys) prefs["ints"][key] = std::numeric_limits<int>::max();
+        std::ofstream(dir / "prefs.json") << prefs.dump();
+    }
+    PlayOptions o = Options(3);
+    o.levels = 2;
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    EXPECT_TRUE(Has(s.log, "tap to play (level 2147483647)"));
+    EXPECT_FALSE(Has(s.log, "-2147483")) << "nothing wrapped";
+    EXPECT_EQ(s.levelReached, std::numeric_limits<int>::max());
+    std::ifstream in(dir / "prefs.json");
+    const nlohmann::json saved = nlohmann::json::parse(in);
+    for (const auto& [key, value] : saved["ints"].items()) EXPECT_GE(value.get<long long>(), 0) << key;
+    EXPECT_EQ(saved["ints"]["MainLevel"], std::numeric_limits<int>::max());
+    EXPECT_EQ(saved["ints"]["savedcoins"], std::numeric_limits<int>::max());
+}
+
+// Settings the run cannot use are refused with one clean line and exit code 2, never an abort.
+TEST_F(PlaySessionTest, UnusableAdSettingsAreOneCleanRefusal) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "{\"fill\":";
+    deep += "true" + std::string(20000, '}');
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;
+        std::string fileText;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"a flag that is not UTF-8", {"loadLatency=\xff"}, "", "not valid UTF-8"},
+        {"a number past double range in the file", {}, R"({"loadLatency": 1e400})", "number overflow"},
+        {"a file nested 20000 deep", {}, deep, "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayOptions o = Options(1);
+        o.adFlags = c.flags;
+        if (!c.fileText.empty()) {
+            o.adsFile = (dir / "ads.json").string();
+            std::ofstream(o.adsFile) << c.fileText;
+        }
+        PlaySummary s;
+        std::vector<std::string> printed;
+        EXPECT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 2);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].rfind("critter-run: ad settings: ", 0), 0u) << printed[0];
+        EXPECT_NE(printed[0].find(c.fragment), std::string::npos) << printed[0];
+        if (!c.fileText.empty()) {
+            EXPECT_NE(printed[0].find("ads.json"), std::string::npos) << printed[0];
+        }
+    }
 }
 
 TEST(PlayArgs, LevelsAndSeed) {

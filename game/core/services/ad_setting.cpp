@@ -1,12 +1,9 @@
 #include "game/core/services/ad_setting.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/application.hpp"
+#include "platform/json_file.hpp"
 
 namespace {
 
@@ -40,13 +37,11 @@ const std::string& AdSetting::AdmobInterstitialId() const {
 const std::string& AdSetting::AdmobRewardedId() const { return OnIPhone() ? admobRewardedIdIOS : admobRewardedIdAndroid; }
 const std::string& AdSetting::AdmobAppOpenId() const { return OnIPhone() ? admobAppOpenIdIOS : admobAppOpenIdAndroid; }
 
-AdSetting AdSetting::FromJson(std::string_view text, const std::string& source) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AdSettingError(source + ": not valid JSON: " + e.what());
-    }
+namespace {
+
+AdSetting FromDocument(const platform::json_file::Document& parsed, const std::string& source) {
+    if (!parsed) throw AdSettingError(parsed.error);
+    const nlohmann::json& doc = *parsed.json;
     if (!doc.is_object()) throw AdSettingError(source + ": expected an object of ad unit identifiers");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool known = false;
@@ -63,9 +58,12 @@ AdSetting AdSetting::FromJson(std::string_view text, const std::string& source) 
     return out;
 }
 
+}  // namespace
+
+AdSetting AdSetting::FromJson(std::string_view text, const std::string& source) {
+    return FromDocument(platform::json_file::Parse(text, source), source);
+}
+
 AdSetting AdSetting::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AdSettingError(path.string() + ": cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(text, path.string());
+    return FromDocument(platform::json_file::Read(path), path.string());
 }

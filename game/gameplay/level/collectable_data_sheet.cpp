@@ -1,8 +1,8 @@
 #include "game/gameplay/level/collectable_data_sheet.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/json_file.hpp"
 
 namespace Marrowind {
 
@@ -33,13 +33,9 @@ CollectableDataSheet::Result CollectableDataSheet::FromJson(const nlohmann::json
 
 CollectableDataSheet::Result CollectableDataSheet::Load(const std::string& path) {
     std::string source = std::filesystem::path(path).filename().string();
-    std::ifstream in(path);
-    if (!in) return {nullptr, path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded()) return {nullptr, source + ": not valid JSON"};
-    return FromJson(doc, source);
+    platform::json_file::Document doc = platform::json_file::Read(path, source, {.comments = true});
+    if (!doc) return {nullptr, doc.error};
+    return FromJson(*doc.json, source);
 }
 
 }  // namespace Marrowind

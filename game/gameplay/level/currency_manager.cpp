@@ -6,6 +6,7 @@
 #include "game/core/services/sound_handler.hpp"
 #include "game/core/services/viberation_manager.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/core/state/stored_count.hpp"
 #include "game/gameplay/level/claim_handler.hpp"
 #include "game/gameplay/level/coin_counter_text.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -27,7 +28,7 @@ std::optional<int> ParseCount(const std::string& text) {
 
 }  // namespace
 
-int CurrencyManager::SavedCoins() { return platform::PlayerPrefs::GetInt(kSavedCoinsKey, 0); }
+int CurrencyManager::SavedCoins() { return stored_count::Read(kSavedCoinsKey, 0); }
 void CurrencyManager::SetSavedCoins(int value) { platform::PlayerPrefs::SetInt(kSavedCoinsKey, value); }
 int CurrencyManager::InitialCash() { return platform::PlayerPrefs::GetInt(kInitialCashKey, 0); }
 void CurrencyManager::SetInitialCash(int value) { platform::PlayerPrefs::SetInt(kInitialCashKey, value); }
@@ -88,8 +89,8 @@ void CurrencyManager::Pulse(bool withCoinImage) {
 void CurrencyManager::SaveCoins() { SetSavedCoins(Coins); }
 
 void CurrencyManager::CollectCoin(int value, bool saveCurrentCoins) {
-    Coins += value;
-    if (saveCurrentCoins) CollectedCoins += value;
+    Coins = saturating::Add(Coins, value);
+    if (saveCurrentCoins) CollectedCoins = saturating::Add(CollectedCoins, value);
     Pulse(true);
     UpdateText();
     // Kept at once, so a credit survives the process being killed before the next payment.
@@ -98,7 +99,7 @@ void CurrencyManager::CollectCoin(int value, bool saveCurrentCoins) {
 }
 
 void CurrencyManager::DeductCoins(int price) {
-    Coins -= price;
+    Coins = saturating::Sub(Coins, price);
     UpdateText();
     Pulse(false);
     SaveCoins();

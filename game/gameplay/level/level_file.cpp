@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/json_file.hpp"
 
 namespace Marrowind {
 namespace {
@@ -182,20 +182,16 @@ LevelFileResult ReadLevelDesign(const nlohmann::json& doc, const std::string& so
     } catch (const Failure& f) {
         r.error = f.what;
     } catch (const nlohmann::json::exception& e) {
-        r.error = source + ": " + e.what();
+        r.error = source + ": " + platform::json_file::Reason(e);
     }
     return r;
 }
 
 LevelFileResult LoadLevelFile(const std::string& path) {
     std::string source = std::filesystem::path(path).filename().string();
-    std::ifstream in(path);
-    if (!in) return {std::nullopt, path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (doc.is_discarded()) return {std::nullopt, source + ": not valid JSON"};
-    return ReadLevelDesign(doc, source);
+    platform::json_file::Document doc = platform::json_file::Read(path, source, {.comments = true});
+    if (!doc) return {std::nullopt, doc.error};
+    return ReadLevelDesign(*doc.json, source);
 }
 
 }  // namespace Marrowind

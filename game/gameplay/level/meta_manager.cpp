@@ -1,5 +1,6 @@
 #include "game/gameplay/level/meta_manager.hpp"
 
+#include "game/core/state/stored_count.hpp"
 #include "game/gameplay/level/cash_animator.hpp"
 #include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -9,7 +10,7 @@
 
 namespace Marrowind {
 
-int MetaManager::Diamond() { return platform::PlayerPrefs::GetInt(kDiamondKey, 0); }
+int MetaManager::Diamond() { return stored_count::Read(kDiamondKey, 0); }
 
 void MetaManager::AfterFillingMeta(int remaningCurrency) {
     // The castle has just saved what these diamonds bought; on disk both must move together.
@@ -30,7 +31,7 @@ void MetaManager::Start() {
 }
 
 void MetaManager::AddDiamond(int value) {
-    platform::PlayerPrefs::SetInt(kDiamondKey, Diamond() + value);
+    stored_count::Add(kDiamondKey, value);
     CashAnimator::Instance()->SpawnDiamondToUI(1);
 }
 

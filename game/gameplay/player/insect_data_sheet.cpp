@@ -3,10 +3,9 @@
 #include <limits>
 
 SheetResult<InsectDataSheet> InsectDataSheet::Load(const std::string& path) {
-    std::string error;
-    auto doc = sheet_file::Read(path, error);
-    if (!doc) return {nullptr, error};
-    return FromJson(*doc, path);
+    platform::json_file::Document doc = platform::json_file::Read(path);
+    if (!doc) return {nullptr, doc.error};
+    return FromJson(*doc.json, path);
 }
 
 SheetResult<InsectDataSheet> InsectDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {

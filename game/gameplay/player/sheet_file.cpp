@@ -1,27 +1,9 @@
 #include "game/gameplay/player/sheet_file.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace sheet_file {
-
-std::optional<nlohmann::json> Read(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        error = path + ": not valid JSON";
-        return std::nullopt;
-    }
-    return doc;
-}
 
 const nlohmann::json* RequireList(const nlohmann::json& doc, const std::string& source, const char* key,
                                   std::string& error) {

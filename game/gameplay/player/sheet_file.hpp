@@ -1,4 +1,4 @@
-// Reading the creature and speed data sheets from their JSON files.
+// Checking the creature and speed data sheets read from their JSON files (through json_file).
 //
 // A sheet is checked as a whole when it is read: the result holds either the sheet or one error
 // line that names the file and the entry at fault ("file: speedSheet[2]: ..."). Nothing here
@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_file.hpp"
+
 template <class T>
 struct SheetResult {
     std::shared_ptr<const T> sheet;  // null when the file was refused
@@ -20,10 +22,6 @@ struct SheetResult {
 };
 
 namespace sheet_file {
-
-// The parsed document, or nullopt with `error` set ("<file>: cannot be read", "<file>: not
-// valid JSON ...").
-std::optional<nlohmann::json> Read(const std::string& path, std::string& error);
 
 // The non-empty array `key` of the top-level object, or null with `error` set.
 const nlohmann::json* RequireList(const nlohmann::json& doc, const std::string& source, const char* key,

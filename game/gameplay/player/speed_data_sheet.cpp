@@ -13,10 +13,9 @@ float SpeedDataSheet::SpeedAt(int index) const {
 }
 
 SheetResult<SpeedDataSheet> SpeedDataSheet::Load(const std::string& path) {
-    std::string error;
-    auto doc = sheet_file::Read(path, error);
-    if (!doc) return {nullptr, error};
-    return FromJson(*doc, path);
+    platform::json_file::Document doc = platform::json_file::Read(path);
+    if (!doc) return {nullptr, doc.error};
+    return FromJson(*doc.json, path);
 }
 
 SheetResult<SpeedDataSheet> SpeedDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {

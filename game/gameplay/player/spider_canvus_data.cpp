@@ -14,10 +14,9 @@ platform::Vector3 SPiderCanvusData::PositionFor(int levelNumber) const {
 }
 
 SheetResult<SPiderCanvusData> SPiderCanvusData::Load(const std::string& path) {
-    std::string error;
-    auto doc = sheet_file::Read(path, error);
-    if (!doc) return {nullptr, error};
-    return FromJson(*doc, path);
+    platform::json_file::Document doc = platform::json_file::Read(path);
+    if (!doc) return {nullptr, doc.error};
+    return FromJson(*doc.json, path);
 }
 
 SheetResult<SPiderCanvusData> SPiderCanvusData::FromJson(const nlohmann::json& doc, const std::string& source) {

@@ -1,5 +1,6 @@
 #include "game/gameplay/player/spider_handler.hpp"
 
+#include "game/core/framework/saturating.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -39,7 +40,7 @@ void SpiderHandler::UpdateCharacter(SpiderLevel level) {
         if (auto* badge = model->GetComponentInChildren<HealthUIHandler>()) badge->gameObject()->SetActive(false);
     }
 
-    currentLevelCount = static_cast<int>(level) + 1;
+    currentLevelCount = saturating::Add(static_cast<int>(level), 1);
     currentSpiderLevel = level;
     if (GameManagers::gameState == GameState::Gameplay)
         if (Animator* a = currentAnimator.alive()) a->SetTrigger("Walk");

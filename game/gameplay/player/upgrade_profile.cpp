@@ -2,6 +2,7 @@
 
 #include "game/core/services/tutorial_manager.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/core/state/stored_count.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/feedback.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -20,15 +21,6 @@ SpiderHandler* Player() {
     return refs ? refs->spiderHandler.alive() : nullptr;
 }
 
-// A stored index below 0 can only come from a damaged entry; it reads as 0.
-int ReadIndex(const std::string& key) {
-    const int stored = PlayerPrefs::GetInt(key, 0);
-    if (stored < 0) {
-        Debug::LogWarning("The stored index \"" + key + "\" is " + std::to_string(stored) + "; using 0.");
-        return 0;
-    }
-    return stored;
-}
 }  // namespace
 
 // --- character profile -------------------------------------------------------------------
@@ -50,7 +42,7 @@ void CharacterUpgrade::SaveDataToPrefs() {
     set_DataSynced(1);
 }
 
-void CharacterUpgrade::LoadDataFromPrefs() { currIndexCount = ReadIndex(CountKey()); }
+void CharacterUpgrade::LoadDataFromPrefs() { currIndexCount = stored_count::Read(CountKey(), 0); }
 
 void CharacterUpgrade::Start() {
     InitData();
@@ -92,7 +84,7 @@ void MoveSpeedUpgrade::SaveDataToPrefs() {
     set_DataSynced(1);
 }
 
-void MoveSpeedUpgrade::LoadDataFromPrefs() { currIndexCount = ReadIndex(CountKey()); }
+void MoveSpeedUpgrade::LoadDataFromPrefs() { currIndexCount = stored_count::Read(CountKey(), 0); }
 
 void MoveSpeedUpgrade::Awake() {
     InitData();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/core/framework/damageable.hpp"
+#include "game/core/framework/saturating.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -54,16 +55,16 @@ void Gate::Action() {
     switch (gateType) {
         case GateTypes::Addtion: Add(n); break;
         case GateTypes::Subtraction: Sub(n); break;
-        case GateTypes::Multipler: player->ChangeCharacterOnGate(n * _Count); break;
+        case GateTypes::Multipler: player->ChangeCharacterOnGate(saturating::Mul(n, _Count)); break;
     }
 }
 
 void Gate::Add(int level) {
-    if (SpiderHandler* player = Player()) player->ChangeCharacterOnGate(level + _Count);
+    if (SpiderHandler* player = Player()) player->ChangeCharacterOnGate(saturating::Add(level, _Count));
 }
 
 void Gate::Sub(int level) {
-    if (SpiderHandler* player = Player()) player->ChangeCharacterOnGate(level - _Count);
+    if (SpiderHandler* player = Player()) player->ChangeCharacterOnGate(saturating::Sub(level, _Count));
 }
 
 void Gate::DisableAllGate() {

@@ -68,7 +68,7 @@ TEST_F(LevelCatalogFiles, ATableTooShortOrAMalformedListIsAnError) {
     EXPECT_NE(noPrefix.errors[0].find("levels.json: resourceLocation"), std::string::npos);
 
     Write("levels.json", R"({"resourceLocation": "T/L", "levels": [)");
-    EXPECT_EQ(content::ReadLevelCatalog(dir.string()).errors.at(0), "levels.json: not valid JSON");
+    EXPECT_EQ(content::ReadLevelCatalog(dir.string()).errors.at(0).rfind("levels.json: not valid JSON: ", 0), 0u);
 }
 
 }  // namespace

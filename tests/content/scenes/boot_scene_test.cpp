@@ -73,9 +73,12 @@ TEST_F(BootConfigFiles, MalformedFilesNameTheFileAndTheField) {
         {"ad_setting.json", "[1, 2]", "expected an object"},
         {"ad_setting.json", R"({"admobBannerIdAndriod": "a"})", "unknown field \"admobBannerIdAndriod\""},
         {"ad_setting.json", "{\"admobAppIdAndroid\": ", "not valid JSON"},
+        {"ad_setting.json", R"({"admobAppIdAndroid": 1e400})", "number overflow parsing '1e400'"},
         {"boot_scene.json", R"({"firstSceneName": "MainLevel"})", "missing field \"loadingMinTime\""},
         {"boot_scene.json", R"({"firstSceneName": 3, "loadingMinTime": 4})", "\"firstSceneName\""},
         {"boot_scene.json", R"({"firstSceneName": "MainLevel", "loadingMinTime": "4"})", "\"loadingMinTime\""},
+        {"boot_scene.json", R"({"firstSceneName": "MainLevel", "loadingMinTime": 1e300})", "\"loadingMinTime\""},
+        {"boot_scene.json", R"({"firstSceneName": "MainLevel", "loadingMinTime": -1})", "\"loadingMinTime\""},
         {"boot_scene.json", R"({"firstSceneName": "MainLevel", "loadingMinTime": 4, "extra": 1})", "unknown field \"extra\""},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/application.hpp"
@@ -230,6 +231,9 @@ TEST_F(MetaSaveFile, UnusableFilesStartOverWithAnError) {
         {"fill as text", "{\"FillAmount\": \"0.5\"}"},
         {"hash as a number", "{\"HashOfSaveData\": 12}"},
         {"building too large", "{\"CurrentMetaObject\": 3000000000}"},
+        {"fill past float range", "{\"FillAmount\": 1e39}"},
+        {"fill past double range", "{\"FillAmount\": 1e400}"},
+        {"nested far too deep", std::string(5000, '[') + std::string(5000, ']')},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
@@ -245,6 +249,20 @@ TEST_F(MetaSaveFile, UnusableFilesStartOverWithAnError) {
         EXPECT_EQ(Restart()->CurrentMetaObject, 0);
         EXPECT_EQ(log.count(LogLevel::Error), 0) << "a fresh, valid file replaced it";
     }
+}
+
+// A fill past float range once read as infinity, and a hash taken over that infinity matched.
+TEST_F(MetaSaveFile, ANonFiniteFillIsRefusedEvenWhenItsHashMatches) {
+    MetaData inf;
+    inf.FillAmount = std::numeric_limits<float>::infinity();
+    const std::string hash = MetaSystem::HashGenerator(MetaSystem::ToJSON(inf.CreateSaveObject()));
+    WriteText(MetaSystem::GetSavePath(), "{\"CurrentMetaObject\": 0, \"CurrentFillObject\": 0, \"FillAmount\": 1e39, "
+                                         "\"HashOfSaveData\": \"" + hash + "\"}");
+    platform::LogCapture log;
+    auto record = MetaData::Instance();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"FillAmount\" is not a finite number"));
+    EXPECT_EQ(record->FillAmount, 0.0f);
+    EXPECT_EQ(Restart()->FillAmount, 0.0f) << "the refused record was replaced by a blank, finite one";
 }
 
 TEST_F(MetaSaveFile, AFailedSaveKeepsThePreviousFile) {

@@ -485,13 +485,15 @@ TEST(AdServiceSettings, BadJsonIsRefusedWithAClearErrorAndChangesNothing) {
         const char* text;
         const char* fragment;
     };
-    for (Case c : {Case{"{ not json", "bad JSON"}, Case{"[1, 2]", "JSON object"},
+    for (Case c : {Case{"{ not json", "not valid JSON"}, Case{"[1, 2]", "JSON object"},
                    Case{R"({"fill": {"video": true}})", "unknown key 'fill.video'"},
                    Case{R"({"loadLatency": 0.1, "fill.banner": "yes"})", "'fill.banner' expects true or false"},
                    Case{R"({"loadLatency": -1})", "'loadLatency' expects a number of 0 or more"},
                    Case{R"({"userAnswer": "Skip"})", "'userAnswer' expects EarnRewardAndClose"},
                    Case{R"({"consent": {"status": 3}})", "'consent.status' expects"},
-                   Case{R"({"paid.valueMicros": 1.5})", "'paid.valueMicros' expects a whole number"}}) {
+                   Case{R"({"paid.valueMicros": 1.5})", "'paid.valueMicros' expects a whole number"},
+                   Case{R"({"loadLatency": 1e400})", "number overflow parsing '1e400'"},
+                   Case{R"({"paid.valueMicros": 99999999999999999999})", "'paid.valueMicros' expects a whole number"}}) {
         SCOPED_TRACE(c.text);
         AdServiceSettings s;
         auto err = s.ApplyJson(c.text);
@@ -523,7 +525,9 @@ TEST(AdServiceSettings, FlagsSetValuesAndABadOneChangesNothing) {
     for (Case c : {Case{"loadLatency", "not key=value"}, Case{"fill.video=true", "unknown key 'fill.video'"},
                    Case{"fill.banner=maybe", "'fill.banner'"}, Case{"loadLatency=fast", "'loadLatency'"},
                    Case{"loadLatency=1s", "'loadLatency'"}, Case{"loadLatency=-3", "0 or more"},
-                   Case{"consent.status=Yes", "'consent.status' expects"}}) {
+                   Case{"consent.status=Yes", "'consent.status' expects"},
+                   Case{"loadLatency=\xff", "is not valid UTF-8"}, Case{"reward.type=Gems\xc3", "is not valid UTF-8"},
+                   Case{"loadLatency=1e400", "'loadLatency'"}, Case{"paid.valueMicros=99999999999999999999", "'paid.valueMicros'"}}) {
         SCOPED_TRACE(c.flag);
         AdServiceSettings t;
         auto err = t.ApplyFlags({"fill.interstitial=false", c.flag});
@@ -533,12 +537,25 @@ TEST(AdServiceSettings, FlagsSetValuesAndABadOneChangesNothing) {
     }
 }
 
+// The walker over nested keys recurses once per level; the reader stops a deep file first.
+TEST(AdServiceSettings, NestingPastTheReadersLimitIsRefusedNotAStackOverflow) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(20000, '}');
+    AdServiceSettings s;
+    auto err = s.ApplyJson(deep);
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("nested deeper than"), std::string::npos) << *err;
+}
+
 TEST(AdServiceSettings, LoadFileReadsJsonAndNamesTheFileOnError) {
     auto dir = std::filesystem::temp_directory_path() / ("critter-ads-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream(dir / "good.json") << R"({"fill": {"rewarded": false}})";
         std::ofstream(dir / "bad.json") << R"({"fill": )";
+        std::ofstream(dir / "huge.json") << R"({"loadLatency": 1e400})";
+        std::ofstream(dir / "wrong.json") << R"({"loadLatency": "soon"})";
     }
     AdServiceSettings s;
     EXPECT_FALSE(s.LoadFile(dir / "good.json"));
@@ -546,9 +563,14 @@ TEST(AdServiceSettings, LoadFileReadsJsonAndNamesTheFileOnError) {
     auto bad = s.LoadFile(dir / "bad.json");
     ASSERT_TRUE(bad);
     EXPECT_NE(bad->find("bad.json"), std::string::npos);
+    for (const char* name : {"huge.json", "wrong.json"}) {
+        auto err = s.LoadFile(dir / name);
+        ASSERT_TRUE(err) << name;
+        EXPECT_NE(err->find(name), std::string::npos) << *err;
+    }
     auto missing = s.LoadFile(dir / "missing.json");
     ASSERT_TRUE(missing);
-    EXPECT_NE(missing->find("cannot read"), std::string::npos);
+    EXPECT_NE(missing->find("cannot be read"), std::string::npos);
     EXPECT_FALSE(s.fillRewarded);
     std::filesystem::remove_all(dir);
 }

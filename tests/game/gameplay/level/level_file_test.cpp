@@ -88,7 +88,7 @@ TEST(LevelFile, UnreadableOrBrokenFilesAreErrorsNotCrashes) {
     std::ofstream(dir / "level_bad.json") << "{\"track\": {\"points\": [[0,0,0],";
     auto broken = Marrowind::LoadLevelFile((dir / "level_bad.json").string());
     EXPECT_FALSE(broken);
-    EXPECT_EQ(broken.error, "level_bad.json: not valid JSON");
+    EXPECT_EQ(broken.error.rfind("level_bad.json: not valid JSON: ", 0), 0u) << broken.error;
     std::filesystem::remove_all(dir);
 }
 

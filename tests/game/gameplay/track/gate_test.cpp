@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/framework/saturating.hpp"
 #include "game/gameplay/track/gate.hpp"
 #include "track_fixture.hpp"
 
@@ -47,6 +48,24 @@ TEST_F(Gates, LevelFourThroughEachKindOfGate) {
         EXPECT_TRUE(gate->_alreadyHit);
         EXPECT_EQ(gate->spiderController.get(), controller);
         EXPECT_FALSE(gate->gameObject()->activeSelf());
+    }
+}
+
+// Level times count once passed the top of int and wrapped negative, failing the run.
+TEST_F(Gates, AGateResultPastTheTopOfIntStopsAtTheTop) {
+    struct Case { GateTypes type; int count; int level; } cases[] = {
+        {GateTypes::Multipler, 50000, 50000},
+        {GateTypes::Addtion, 100, saturating::kMax - 10},
+        {GateTypes::Subtraction, -100, saturating::kMax - 10},
+    };
+    for (const Case& c : cases) {
+        SetLevelNumber(c.level);
+        Play();
+        levelFails = 0;
+        MakeGate(c.type, c.count)->OnTriggerEnter(collider);
+        EXPECT_EQ(levelFails, 0) << c.count;
+        EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+        EXPECT_EQ(creature->currentLevelCount, saturating::kMax);
     }
 }
 

@@ -1,0 +1,88 @@
+#include "platform/durable_file.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace platform::durable_file {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> failedWrites{0};
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string Why(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+// A folder's entries reach the disk only when the folder itself is flushed.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::optional<std::string> Failed(std::string why) {
+    failedWrites.fetch_add(1, std::memory_order_relaxed);
+    return why;
+}
+
+}  // namespace
+
+std::optional<std::string> Replace(const std::string& path, const std::string& text) {
+    const fs::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Failed(Why("cannot create", temp, errno));
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        ::unlink(temp.c_str());
+        return Failed(Why("cannot write", temp, error));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return Failed(Why("cannot replace the file with", temp, error));
+    }
+    SyncFolder(folder);
+    return std::nullopt;
+}
+
+int FailedWrites() { return failedWrites.load(std::memory_order_relaxed); }
+
+std::optional<std::string> CheckWritableFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create " + folder + ": " + ec.message();
+    if (!fs::is_directory(folder, ec)) return folder + " is not a folder";
+    const std::string probe = (fs::path(folder) / ".critter-run-probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Why("cannot write in", folder, errno);
+    const bool written = WriteAll(fd, "probe\n") && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (::unlink(probe.c_str()) != 0) return Why("cannot remove a file from", folder, errno);
+    if (!written) return Why("cannot write in", folder, writeError);
+    return std::nullopt;
+}
+
+}  // namespace platform::durable_file

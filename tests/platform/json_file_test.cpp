@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/json_file.hpp"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(JsonFile, EveryBadTextIsOneErrorNamingTheSourceNeverAnException) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"a": )", "not valid JSON: parse error at line 1"},
+        {"empty", "", "not valid JSON"},
+        {"number past double range", R"({"loadLatency": 1e400})", "number overflow parsing '1e400'"},
+        {"bytes that are not UTF-8", "{\"a\": \"\xff\"}", "not valid JSON"},
+        {"nested far too deep", Nested(20000), "nested deeper than 32 levels"},
+        {"nested one past the limit", Nested(json_file::kMaxDepth + 1), "nested deeper than"},
+        {"comments when not asked for", "{\"a\": 1 // note\n}", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json_file::Document doc = json_file::Parse(c.text, "speeds.json");
+        EXPECT_FALSE(doc);
+        EXPECT_EQ(doc.error.rfind("speeds.json: ", 0), 0u) << doc.error;
+        EXPECT_NE(doc.error.find(c.fragment), std::string::npos) << doc.error;
+        EXPECT_EQ(doc.error.find("[json.exception"), std::string::npos) << "the library's tag is dropped";
+    }
+}
+
+TEST(JsonFile, GoodTextsParseUpToTheDepthLimitAndWithCommentsWhenAsked) {
+    EXPECT_TRUE(json_file::Parse(Nested(json_file::kMaxDepth), "x"));
+    json_file::Document doc = json_file::Parse("{\"a\": [1, 2] /* note */}", "x", {.comments = true});
+    ASSERT_TRUE(doc) << doc.error;
+    EXPECT_EQ((*doc.json)["a"][1], 2);
+}
+
+TEST(JsonFile, ReadNamesTheFileAndRefusesWhatIsNotAReadableFile) {
+    const fs::path dir = fs::temp_directory_path() / ("critter-json-file-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.json");
+    std::ofstream(dir / "good.json") << R"({"levels": ["a"]})";
+    std::ofstream(dir / "bad.json") << R"({"levels": )";
+
+    json_file::Document good = json_file::Read(dir / "good.json");
+    ASSERT_TRUE(good) << good.error;
+    EXPECT_EQ((*good.json)["levels"][0], "a");
+    EXPECT_EQ(json_file::Read(dir / "bad.json", "bad.json").error.rfind("bad.json: not valid JSON", 0), 0u);
+    EXPECT_EQ(json_file::Read(dir / "missing.json").error, (dir / "missing.json").string() + ": cannot be read");
+    EXPECT_EQ(json_file::Read(dir / "folder.json").error, (dir / "folder.json").string() + ": cannot be read");
+    fs::remove_all(dir);
+}
+
+TEST(JsonFile, GuardTurnsAnEscapedJsonExceptionIntoAnErrorNamingTheEntry) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({"speed": "fast"})");
+    auto error = json_file::Guard("speeds.json", "speed", [&]() -> std::optional<std::string> {
+        (void)doc.at("speed").get<double>();
+        return std::nullopt;
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("speeds.json: speed: type must be number", 0), 0u) << *error;
+    EXPECT_FALSE(json_file::Guard("speeds.json", "", [] { return std::optional<std::string>(); }));
+}
+
+TEST(JsonFile, QuoteAndIsUtf8NeverThrowOnBytesThatAreNotText) {
+    const std::string bad = "loadLatency=\xff";
+    EXPECT_FALSE(json_file::IsUtf8(bad));
+    EXPECT_TRUE(json_file::IsUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(json_file::Quote(nlohmann::json(bad)), "\"loadLatency=\xef\xbf\xbd\"");
+}
+
+}  // namespace
