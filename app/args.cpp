@@ -1,6 +1,6 @@
 #include "args.hpp"
 
-#include <stdexcept>
+#include <charconv>
 
 const char* UsageText() {
     return "usage: critter-run play [--levels N] [--seed S] [--data-dir DIR] [--quiet] [--ads key=value]...\n"
@@ -47,15 +47,12 @@ ParseResult ParseArgs(const std::vector<std::string>& argv) {
         } else if (arg == "--levels" || arg == "--seed") {
             auto v = value();
             if (!v || v->empty()) return fail(arg + " needs a number");
-            std::size_t used = 0;
+            // Plain digits only: from_chars takes no sign and no spaces, and nothing may follow.
             unsigned long long n = 0;
-            try {
-                if ((*v)[0] == '-') throw std::invalid_argument("negative");
-                n = std::stoull(*v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v->size()) return fail(arg + " needs a whole number, not " + *v);
+            const char* end = v->data() + v->size();
+            auto [stop, ec] = std::from_chars(v->data(), end, n);
+            if (ec != std::errc() || stop != end)
+                return fail(arg + " needs a whole number, not " + *v);
             if (arg == "--levels") {
                 if (n < 1 || n > 100000) return fail("--levels must lie from 1 to 100000");
                 a.levels = static_cast<int>(n);

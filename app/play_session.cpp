@@ -25,6 +25,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/application.hpp"
+#include "platform/durable_file.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
@@ -531,6 +532,11 @@ int Session::Run() {
     if (!options_.adsFile.empty())
         if (auto error = phone.ads.LoadFile(options_.adsFile)) return Fail(*error) + 1;
     if (auto error = phone.ads.ApplyFlags(options_.adFlags)) return Fail(*error) + 1;
+    // Found now, not after a whole run of saves that kept nothing.
+    if (!options_.dataDir.empty())
+        if (auto why = durable_file::CheckWritableFolder(options_.dataDir))
+            return Fail("the data folder cannot be written (" + *why + ")");
+    const int failedWritesBefore = durable_file::FailedWrites();
     Phone::Configure(phone);
 
     Debug::SetSink([this](LogLevel level, std::string_view text) {
@@ -592,18 +598,25 @@ int Session::Run() {
     }
     Phone::Reset();
     Debug::SetSink(nullptr);
+    summary_.failedSaves = durable_file::FailedWrites() - failedWritesBefore;
+    if (result == 0 && summary_.failedSaves > 0)
+        result = Fail(std::to_string(summary_.failedSaves) + " save(s) failed; progress was not saved");
     if (result == 0 && summary_.faults > 0)
         result = Fail("the game hit " + std::to_string(summary_.faults) + " fault(s) in its callbacks; the first: " +
                       firstFault_);
 
     if (!options_.quiet && print_) {
+        const std::string lost = summary_.failedSaves > 0
+                                     ? "; progress was not saved (" + std::to_string(summary_.failedSaves) + " failed save(s))"
+                                     : "";
         char text[512];
         std::snprintf(text, sizeof text,
                       "Summary: %d level(s) played, %d completed, %d failed, %d revived; coins %d; level reached %d; "
-                      "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged.",
+                      "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged%s.",
                       summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.coins,
                       summary_.levelReached,
-                      summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged);
+                      summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged,
+                      lost.c_str());
         print_(text);
     }
     return result;

@@ -42,6 +42,7 @@ struct PlaySummary {
     double wallSeconds = 0;
     int errorsLogged = 0;
     int faults = 0;  // errors logged for game callbacks that threw
+    int failedSaves = 0;  // saves of progress that did not reach the disk; any makes the exit code 1
     std::vector<std::string> analyticsEvents;
     std::vector<std::string> log;  // the play log's lines, as printed
     std::string error;             // why the run did not end as asked; empty when it did
@@ -49,5 +50,6 @@ struct PlaySummary {
 
 // Runs the play command. `print` receives each play-log line (never called when quiet, except
 // for errors); returns the process exit code: 0 when the run ended as asked, 2 for ad settings
-// that cannot be used, 1 for any other error.
+// that cannot be used, 1 for any other error, among them a data folder that cannot be written
+// (checked before the run) and any save that failed during it.
 int RunPlay(const PlayOptions& options, PlaySummary& summary, const std::function<void(const std::string&)>& print);

@@ -71,9 +71,9 @@ int FailedWrites() { return failedWrites.load(std::memory_order_relaxed); }
 
 std::optional<std::string> CheckWritableFolder(const std::string& folder) {
     std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return folder + " is not a folder";
     fs::create_directories(folder, ec);
     if (ec) return "cannot create " + folder + ": " + ec.message();
-    if (!fs::is_directory(folder, ec)) return folder + " is not a folder";
     const std::string probe = (fs::path(folder) / ".critter-run-probe").string();
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Why("cannot write in", folder, errno);

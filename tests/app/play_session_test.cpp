@@ -149,6 +149,48 @@ TEST_F(PlaySessionTest, StoredCountersAtTheTopOfIntStayThereThroughARun) {
     EXPECT_EQ(saved["ints"]["savedcoins"], std::numeric_limits<int>::max());
 }
 
+// A data folder that cannot keep anything is refused before the run, with one line and exit 1.
+TEST_F(PlaySessionTest, ADataFolderThatCannotBeWrittenIsRefusedAtStart) {
+    std::ofstream(dir / "a-file") << "not a folder";
+    for (const std::string& folder : {(dir / "a-file").string(), (dir / "a-file" / "below").string()}) {
+        SCOPED_TRACE(folder);
+        PlayOptions o = Options(1);
+        o.dataDir = folder;
+        PlaySummary s;
+        std::vector<std::string> printed;
+        EXPECT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 1);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].rfind("critter-run: the data folder cannot be written", 0), 0u) << printed[0];
+        EXPECT_EQ(s.levelsPlayed, 0);
+    }
+    PlayOptions fresh = Options(1);
+    fresh.dataDir = (dir / "new" / "saves").string();
+    PlaySummary s;
+    EXPECT_EQ(RunPlay(fresh, s, nullptr), 0) << "a folder that does not exist yet is made";
+    EXPECT_TRUE(std::filesystem::exists(dir / "new" / "saves" / "prefs.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new" / "saves" / ".critter-run-probe"));
+}
+
+// Saves that fail during the run once left exit code 0 and a summary that read as progress kept.
+TEST_F(PlaySessionTest, ASaveThatFailsDuringTheRunEndsItWithExitOneAndSaysSo) {
+    PlayOptions o = Options(3);
+    o.quiet = false;
+    // A folder where the store's temporary file goes makes every later save fail.
+    o.afterFrame = [this](platform::Host&) {
+        std::filesystem::create_directories(dir / "prefs.json.tmp");
+        return true;
+    };
+    PlaySummary s;
+    std::vector<std::string> printed;
+    EXPECT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 1);
+    EXPECT_GT(s.failedSaves, 0);
+    EXPECT_EQ(s.levelsPlayed, 1) << "the run itself goes on";
+    EXPECT_TRUE(Has(printed, "save(s) failed; progress was not saved"));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().rfind("Summary: ", 0), 0u);
+    EXPECT_NE(printed.back().find("progress was not saved"), std::string::npos) << printed.back();
+}
+
 // Settings the run cannot use are refused with one clean line and exit code 2, never an abort.
 TEST_F(PlaySessionTest, UnusableAdSettingsAreOneCleanRefusal) {
     std::string deep;
@@ -193,7 +235,9 @@ TEST(PlayArgs, LevelsAndSeed) {
     EXPECT_EQ(ParseArgs({"play"}).args.levels, 1);
     for (auto bad : std::vector<std::vector<std::string>>{
              {"play", "--levels", "0"}, {"play", "--levels", "x"}, {"play", "--levels"}, {"play", "--seed", "-1"},
-             {"play", "--seed", "12ab"}}) {
+             {"play", "--seed", "12ab"}, {"play", "--levels", " 5"}, {"play", "--levels", "+5"},
+             {"play", "--levels", "5 "}, {"play", "--seed", "+7"}, {"play", "--seed", "\t7"},
+             {"play", "--levels", "99999999999999999999"}}) {
         EXPECT_TRUE(ParseArgs(bad).error) << bad.back();
     }
 }

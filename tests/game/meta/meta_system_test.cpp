@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/application.hpp"
+#include "platform/durable_file.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 
@@ -275,8 +276,10 @@ TEST_F(MetaSaveFile, AFailedSaveKeepsThePreviousFile) {
     fs::create_directory(MetaSystem::GetSavePath() + ".tmp");
     record->CurrentMetaObject = 2;
     platform::LogCapture log;
+    const int failedBefore = platform::durable_file::FailedWrites();
     MetaSystem::SaveProgress();
     EXPECT_TRUE(log.contains(LogLevel::Error, "could not"));
+    EXPECT_EQ(platform::durable_file::FailedWrites(), failedBefore + 1) << "the run hears of the lost save";
     EXPECT_EQ(ReadText(MetaSystem::GetSavePath()), kept);
     fs::remove(MetaSystem::GetSavePath() + ".tmp");
     EXPECT_EQ(Restart()->CurrentMetaObject, 1);
