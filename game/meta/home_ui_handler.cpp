@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/framework/saturating.hpp"
 #include "game/core/state/data_base.hpp"
 #include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -31,7 +32,7 @@ void HomeUiHandler::LoadPlayerLevel() {
     LevelHandler* loader = RefrenceManager::Instance()->levelHandler.alive();
     int index = stored;
     if (loader && stored < static_cast<int>(loader->levels.size())) index = loader->levelNo;
-    currentLevel = index + 1;
+    currentLevel = saturating::Add(index, 1);
 }
 
 void HomeUiHandler::ShowUnlockedButtons() {
