@@ -13,6 +13,40 @@ using nlohmann::json;
 // document nested a million deep costs no more than one nested `kMaxDepth` deep.
 struct TooDeep {};
 
+// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
+std::size_t SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (n == 0 || lead > 0xf4 || s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xc0) != 0x80) return 0;
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if (lead == 0xe0 && byte(1) < 0xa0) return 0;
+    if (lead == 0xed && byte(1) > 0x9f) return 0;
+    if (lead == 0xf0 && byte(1) < 0x90) return 0;
+    if (lead == 0xf4 && byte(1) > 0x8f) return 0;
+    return n;
+}
+
+// `text` with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t n = SequenceLength(text);
+        if (n == 0) {
+            out += "\xef\xbf\xbd";
+            text.remove_prefix(1);
+        } else {
+            out.append(text.substr(0, n));
+            text.remove_prefix(n);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Where(const std::string& source, std::string_view entry) {
@@ -20,7 +54,8 @@ std::string Where(const std::string& source, std::string_view entry) {
 }
 
 std::string Reason(const std::exception& e) {
-    std::string text = e.what();
+    // A parse error quotes the bytes it last read, which need not be text.
+    std::string text = ValidText(e.what());
     if (text.rfind("[json.exception.", 0) == 0)
         if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
     return text;
@@ -29,12 +64,12 @@ std::string Reason(const std::exception& e) {
 std::string Quote(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 bool IsUtf8(std::string_view text) {
-    try {
-        (void)json(std::string(text)).dump();
-        return true;
-    } catch (const json::type_error&) {
-        return false;
+    while (!text.empty()) {
+        const std::size_t n = SequenceLength(text);
+        if (n == 0) return false;
+        text.remove_prefix(n);
     }
+    return true;
 }
 
 Document Parse(std::string_view text, const std::string& source, Options options) {

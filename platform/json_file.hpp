@@ -8,7 +8,8 @@
 //   document can be driven off the end of the stack by a hostile file.
 // - `Guard` runs a caller's own checks over a parsed document and turns any JSON exception they
 //   let through into an error that names the source and the entry being read.
-// - `Quote` prints a value for a message without throwing on text that is not valid UTF-8.
+// - Every message is valid UTF-8, whatever bytes the input held; `Quote` prints a value for a
+//   message the same way.
 #pragma once
 
 #include <exception>
@@ -43,7 +44,7 @@ Document Read(const std::filesystem::path& path, const std::string& source = {},
 // "<source>: <entry>" or just the source when there is no entry.
 std::string Where(const std::string& source, std::string_view entry);
 
-// The JSON exception's text without its "[json.exception.x.n] " tag.
+// The JSON exception's text without its "[json.exception.x.n] " tag, as valid UTF-8.
 std::string Reason(const std::exception& e);
 
 // Runs `read` (which returns std::optional<std::string>, an error or nothing) and catches every

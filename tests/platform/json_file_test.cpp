@@ -25,6 +25,7 @@ TEST(JsonFile, EveryBadTextIsOneErrorNamingTheSourceNeverAnException) {
         {"empty", "", "not valid JSON"},
         {"number past double range", R"({"loadLatency": 1e400})", "number overflow parsing '1e400'"},
         {"bytes that are not UTF-8", "{\"a\": \"\xff\"}", "not valid JSON"},
+        {"bytes that are not UTF-8 in a key", "{\"fRR\xd2RR\": false}", "not valid JSON"},
         {"nested far too deep", Nested(20000), "nested deeper than 32 levels"},
         {"nested one past the limit", Nested(json_file::kMaxDepth + 1), "nested deeper than"},
         {"comments when not asked for", "{\"a\": 1 // note\n}", "not valid JSON"},
@@ -36,6 +37,7 @@ TEST(JsonFile, EveryBadTextIsOneErrorNamingTheSourceNeverAnException) {
         EXPECT_EQ(doc.error.rfind("speeds.json: ", 0), 0u) << doc.error;
         EXPECT_NE(doc.error.find(c.fragment), std::string::npos) << doc.error;
         EXPECT_EQ(doc.error.find("[json.exception"), std::string::npos) << "the library's tag is dropped";
+        EXPECT_TRUE(json_file::IsUtf8(doc.error)) << "a message is text whatever the input held";
     }
 }
 
@@ -75,7 +77,10 @@ TEST(JsonFile, GuardTurnsAnEscapedJsonExceptionIntoAnErrorNamingTheEntry) {
 TEST(JsonFile, QuoteAndIsUtf8NeverThrowOnBytesThatAreNotText) {
     const std::string bad = "loadLatency=\xff";
     EXPECT_FALSE(json_file::IsUtf8(bad));
-    EXPECT_TRUE(json_file::IsUtf8("caf\xc3\xa9"));
+    for (const char* wrong : {"\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "\x80"})
+        EXPECT_FALSE(json_file::IsUtf8(wrong)) << "overlong, surrogate, past U+10FFFF, cut short, stray";
+    for (const char* right : {"caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x90\x9b", ""})
+        EXPECT_TRUE(json_file::IsUtf8(right));
     EXPECT_EQ(json_file::Quote(nlohmann::json(bad)), "\"loadLatency=\xef\xbf\xbd\"");
 }
 
