@@ -577,6 +577,10 @@ int Session::Run() {
                     result = Fail("the boot did not reach " + config.firstSceneName + " within " +
                                   std::to_string(static_cast<int>(kBootLimit)) + " s");
                 }
+                if (options_.person && result == 0) {
+                    if (!options_.afterFrame) result = Fail("a person's game needs a window to take the input");
+                    while (result == 0) Step();
+                }
                 for (int i = 0; result == 0 && i < options_.levels; ++i) {
                     result = PlayLevel(i);
                     if (result == 0 && !TakeOffer()) result = Fail("the end panel's offer did not lead on to a level");

@@ -28,6 +28,9 @@ struct PlayOptions {
     // Called after every frame (the window shows it there); returning false ends the run early
     // as asked, e.g. when the person closes the window.
     std::function<bool(platform::Host&)> afterFrame;
+    // A person plays instead of the autopilot: after the boot, frames run (with their input
+    // fed through afterFrame) until afterFrame ends them; `levels` is not used.
+    bool person = false;
 };
 
 struct PlaySummary {

@@ -346,6 +346,21 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         auto* failLevel = fail->AddComponent<Marrowind::LevelNo>();
         failLevel->textLevelNo = Label("LevelNo", fail->transform());
         failLevel->levelname = "Level";
+        // Where the HUD and the panels' captions sit (canvas units from the screen's centre):
+        // the level and the run's bar at the top, the wallets under them, the end figures mid-screen.
+        auto place = [](GameObject* go, float x, float y) { go->GetComponent<RectTransform>()->anchoredPosition = {x, y}; };
+        place(ui->levelCounter.get()->gameObject(), 0, 880);
+        place(ui->gamePlayCounter.get()->gameObject(), 0, 880);
+        place(barGo, 0, 810);
+        place(coinImage, -330, 730);
+        place(coinCounter->gameObject(), -200, 730);
+        place(diamondImage, 200, 730);
+        place(diamondCounter->gameObject(), 330, 730);
+        place(completeLevel->textLevelNo.get()->gameObject(), 0, 450);
+        place(runCoins->gameObject(), 0, 300);
+        place(failLevel->textLevelNo.get()->gameObject(), 0, 450);
+        place(failFigures->coinText.get()->gameObject(), 0, 300);
+        place(failFigures->characterLevel.get()->gameObject(), 0, 200);
         for (GameObject* p : {run, complete, fail, hub}) p->SetActive(false);
 
         auto* wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
