@@ -264,7 +264,7 @@ public:
         return claimed || below;
     }
 
-    // The height a label should float at: above the body of the nearest drawn object above it.
+    // The height a badge should float at: above the body of the nearest drawn object above it.
     float LabelFloor(const GameObject* go) const {
         for (const Transform* t = go->transform(); t; t = t->parent())
             if (auto it = tops.find(t->gameObject()); it != tops.end()) return it->second + 0.15f;
@@ -275,12 +275,36 @@ private:
     Vector3 eye_;
 };
 
+Vector3 Lifted(Vector3 p, float floor) { return {p.x, std::max(p.y, floor), p.z}; }
+
 // Whether a text is drawn in the world rather than on a screen canvas.
 bool InWorld(const Text* text) {
     for (const Transform* t = text->transform(); t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled())
             return c->renderMode == RenderMode::WorldSpace;
     return true;
+}
+
+// What a sprite's picture would show, as one colour: an image shows its sprite times its own
+// colour, so a white image shows the sprite's colour. Known sprites get a colour that reads as
+// their art; any other gets a steady muted one from its name.
+Color SpriteColor(const std::string& sprite) {
+    static const std::unordered_map<std::string, Color> palette = {
+        {"button", {0.22f, 0.5f, 0.92f}},          {"start", {0.2f, 0.68f, 0.3f}},
+        {"start_first", {0.2f, 0.68f, 0.3f}},      {"level_button", {0.95f, 0.6f, 0.15f}},
+        {"BoostButton", {0.9f, 0.35f, 0.15f}},     {"panel_background", {0.16f, 0.2f, 0.32f}},
+        {"upgrade_panel", {0.26f, 0.32f, 0.5f}},   {"result_panel", {0.26f, 0.32f, 0.5f}},
+        {"warning_panel", {0.6f, 0.25f, 0.2f}},    {"scroll_back", {0.2f, 0.25f, 0.4f}},
+        {"day_card", {0.3f, 0.38f, 0.6f}},         {"tab_bar", {0.1f, 0.12f, 0.2f}},
+        {"coin_counter", {0.12f, 0.14f, 0.22f}},   {"Coin", {1.0f, 0.8f, 0.2f}},
+        {"Diamond", {0.3f, 0.9f, 1.0f}},           {"wheel", {0.95f, 0.75f, 0.3f}},
+        {"pointer", {0.9f, 0.15f, 0.2f}},          {"light", {1.0f, 0.95f, 0.5f}},
+        {"checkmark", {0.3f, 0.85f, 0.35f}},       {"lock", {0.45f, 0.45f, 0.5f}},
+        {"selected", {0.3f, 0.85f, 0.35f}},        {"hand", {1.0f, 0.85f, 0.7f}},
+    };
+    if (sprite.empty()) return Color::white();
+    if (auto it = palette.find(sprite); it != palette.end()) return it->second;
+    return Shade(NameColor(sprite), 0.8f);
 }
 
 float GroupAlpha(const GameObject* go) {
@@ -391,9 +415,8 @@ void ScenePainter::DrawWorld(int viewportHeight) {
     quads_.Begin(viewProj);
     const Vector3 right = cam->transform()->right(), up = cam->transform()->up();
     const float halfH = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
-    auto label = [&](const GameObject* owner, Vector3 at, const std::string& text, Color color) {
+    auto label = [&](Vector3 at, const std::string& text, Color color) {
         if (text.empty() || color.a <= 0.01f) return;
-        at.y = std::max(at.y, frame.LabelFloor(owner));
         const float z = Vector3::Dot(at - eye, cam->transform()->forward());
         if (z <= cam->nearClipPlane || z > 120) return;
         const float pixels = cam->orthographic ? kLabelHeight / (2 * cam->orthographicSize) * viewportHeight
@@ -413,11 +436,12 @@ void ScenePainter::DrawWorld(int viewportHeight) {
         // A label placed at its holder's origin shows in the middle of the holder's box.
         if (Transform* parent = t->transform()->parent(); parent && t->transform()->localPosition().sqrMagnitude() < 1e-6f)
             if (auto* box = parent->gameObject()->GetComponent<BoxCollider>()) at = parent->TransformPoint(box->center);
-        label(t->gameObject(), at, t->text, t->color);
+        label(at, t->text, t->color);
     }
+    // Badges float above the body they belong to.
     for (Text* t : FindObjectsOfType<Text>())
         if (t->enabled() && InWorld(t))
-            label(t->gameObject(), t->transform()->position(), t->text, Color(t->color.r, t->color.g, t->color.b, t->color.a * GroupAlpha(t->gameObject())));
+            label(Lifted(t->transform()->position(), frame.LabelFloor(t->gameObject())), t->text, Color(t->color.r, t->color.g, t->color.b, t->color.a * GroupAlpha(t->gameObject())));
     quads_.Flush();
     glDepthMask(GL_TRUE);
 }
@@ -494,6 +518,8 @@ void ScenePainter::DrawCanvases(int viewportHeight) {
             Color color = g->color;
             color.a *= alpha;
             if (auto* image = dynamic_cast<Image*>(g)) {
+                const Color art = SpriteColor(image->sprite);
+                color = Color(color.r * art.r, color.g * art.g, color.b * art.b, color.a);
                 if (color.a <= 0.004f) continue;
                 if (image->type == Image::Type::Filled) {
                     // The unfilled part shows faintly, so an empty bar or ring still reads as one.

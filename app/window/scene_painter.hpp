@@ -16,12 +16,13 @@
 // colour; an alpha below 1 draws it translucent, after the solids, far to near).
 // Splines at least 10 m long are roads: a grey ribbon along them with white edges, over a
 // ground plane under the lowest road. Texts in the world (`Text3D`, and `Text` outside a
-// screen canvas, such as level badges) are camera-facing labels, lifted above the body they
-// belong to.
+// screen canvas, such as level badges) are camera-facing labels over everything else; a badge
+// is lifted above the body it belongs to, a gate's label sits in the middle of its gate.
 //
 // The UI. Screen-overlay root canvases in sorting order, each walked in hierarchy order (later
 // siblings on top, as the hit test sees them): images as their rectangles in their colour
-// (filled images by their fill amount and method), texts centred in their rectangles in a real
+// (filled images by their fill amount and method; a sprite's picture as one colour that stands
+// for its art, times the image's colour), texts centred in their rectangles in a real
 // font with a dark edge, every colour times the alpha of the canvas groups above; inactive
 // objects and disabled graphics are not drawn.
 #pragma once

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/application.hpp"
 #include "scene_painter.hpp"
@@ -90,7 +91,15 @@ bool Window::Open(const Options& options) {
     // A touch is handled as a touch, not again as the mouse SDL would make of it.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return m.Fail(std::string("no display for the window: ") + SDL_GetError());
+    // Without a desktop SDL would fall back to drawing nowhere; a person would see nothing.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return m.Fail("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    const char* display = std::getenv("DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return m.Fail(std::string("no display for the window: cannot open ") +
+                      (display ? std::string("the X display ") + display : std::string("the Wayland display")) + " (" +
+                      SDL_GetError() + ")");
     m.sdlStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -252,6 +261,12 @@ Vector2 Window::ToWindow(Vector2 screen) const {
     if (!impl_) return {};
     const Impl& m = *impl_;
     return {m.wx + screen.x / Screen::width * m.ww, m.wy + (1 - screen.y / Screen::height) * m.wh};
+}
+
+Vector2 Window::ToPicture(Vector2 screen) const {
+    if (!impl_) return {};
+    const Impl& m = *impl_;
+    return {screen.x / Screen::width * m.vw, (1 - screen.y / Screen::height) * m.vh};
 }
 
 }  // namespace window_view

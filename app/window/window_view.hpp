@@ -64,6 +64,8 @@ public:
     const std::vector<double>& drawSeconds() const;
     // Window pixels (origin top-left, as SDL's events count them) of a phone screen point.
     platform::Vector2 ToWindow(platform::Vector2 screen) const;
+    // Pixel of a picture (`lastFrame`, a screenshot) that shows a phone screen point.
+    platform::Vector2 ToPicture(platform::Vector2 screen) const;
 
 private:
     struct Impl;

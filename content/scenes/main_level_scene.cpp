@@ -349,7 +349,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         // Where the HUD and the panels' captions sit (canvas units from the screen's centre):
         // the level and the run's bar at the top, the wallets under them, the end figures mid-screen.
         auto place = [](GameObject* go, float x, float y) { go->GetComponent<RectTransform>()->anchoredPosition = {x, y}; };
-        place(ui->levelCounter.get()->gameObject(), 0, 880);
+        place(ui->levelCounter.get()->gameObject(), 0, 650);
         place(ui->gamePlayCounter.get()->gameObject(), 0, 880);
         place(barGo, 0, 810);
         place(coinImage, -330, 730);

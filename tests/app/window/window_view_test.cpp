@@ -1,0 +1,359 @@
+// The window as a player sees it, under a real (virtual) display: frames are read back and
+// checked by region and colour against where the game's own objects say they are, and a
+// scripted person drives the game through SDL's event queue.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/ui_handler.hpp"
+#include "game/gameplay/player/spider_controller.hpp"
+#include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/track/gate.hpp"
+#include "play_session.hpp"
+#include "platform/camera.hpp"
+#include "platform/scene.hpp"
+#include "platform/spline_follower.hpp"
+#include "platform/ui.hpp"
+#include "window_view.hpp"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    window_view::Window window;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("critter_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        window_view::Options view;
+        view.pace = false;
+        view.keepFrames = true;
+        ASSERT_TRUE(window.Open(view)) << window.error();
+    }
+    void TearDown() override {
+        window.Close();
+        fs::remove_all(dir);
+    }
+
+    // Plays with `each` looking at every frame just shown; `each` returns false to stop.
+    int Play(bool person, const std::function<bool(Host&)>& each, int levels = 1) {
+        PlayOptions o;
+        o.contentDir = CRITTER_CONTENT_DIR;
+        o.dataDir = (dir / "saves").string();
+        o.quiet = true;
+        o.levels = levels;
+        o.person = person;
+        o.afterFrame = [&](Host& host) { return window.Present(host) && each(host); };
+        PlaySummary summary;
+        return RunPlay(o, summary, {});
+    }
+
+    // The window-picture rectangle of a UI element.
+    Box Rect(const GameObject* go) const {
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        const Vector2 a = window.ToPicture({c[0].x, c[0].y}), b = window.ToPicture({c[2].x, c[2].y});
+        return {static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
+                static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y))};
+    }
+    Box Around(Vector3 world, int half) const {
+        const Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        const Vector2 p = window.ToPicture({s.x, s.y});
+        return {static_cast<int>(p.x) - half, static_cast<int>(p.y) - half, static_cast<int>(p.x) + half,
+                static_cast<int>(p.y) + half};
+    }
+    int Count(Box b, const std::function<bool(Color32)>& is) const {
+        const window_view::Picture& pic = window.lastFrame();
+        int n = 0;
+        for (int y = std::max(b.y0, 0); y <= std::min(b.y1, pic.height - 1); ++y)
+            for (int x = std::max(b.x0, 0); x <= std::min(b.x1, pic.width - 1); ++x) n += is(pic.At(x, y));
+        return n;
+    }
+    // The texts' white fill; nothing else on screen is this bright.
+    static bool TextWhite(Color32 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+
+    static void Push(Uint32 type, Vector2 at, bool held) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(at.x);
+            e.motion.y = static_cast<Sint32>(at.y);
+            e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Vector2 WindowPointOf(const GameObject* go) const {
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        return window.ToWindow({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    }
+
+    static Marrowind::UIHandler* Ui() { return FindObjectOfType<Marrowind::UIHandler>(); }
+    static bool HomeShown() {
+        auto* ui = Ui();
+        return ui && SceneManager::GetActiveScene().name == "MainLevel" && GameManagers::gameState == GameState::Home &&
+               ui->homePanel.get() && ui->homePanel.get()->activeInHierarchy();
+    }
+    static GameObject* StartButton() {
+        for (const char* name : {"StartButtonInit", "StartButtonFinal"})
+            if (GameObject* go = Named(name)) return go;
+        return nullptr;
+    }
+    static GameObject* Named(const std::string& name) { return FindGameObject(name); }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, AutopilotRunShowsHomeHudCreatureGateLabelRoadAndCompletePanel) {
+    bool home = false, run = false, gateLabel = false, road = false, complete = false;
+    int runFrames = 0;
+    ASSERT_EQ(Play(false, [&](Host&) {
+        if (!home && HomeShown()) {
+            if (GameObject* start = StartButton()) {
+                home = true;
+                GameObject* caption = start->transform()->GetChild(0)->gameObject();
+                EXPECT_GT(Count(Rect(caption), TextWhite), 15) << "the start button's caption is not drawn";
+                // The button itself, in its own colour, around its caption.
+                EXPECT_GT(Count(Rect(start), [](Color32 c) { return c.g > c.r + 40 && c.g > c.b + 40; }), 200);
+            }
+        }
+        if (GameManagers::gameState == GameState::Gameplay && ++runFrames == 90) {
+            run = true;
+            auto* ui = Ui();
+            EXPECT_GT(Count(Rect(ui->gamePlayCounter.get()->gameObject()), TextWhite), 15) << "level number";
+            GameObject* coins = Named("CoinCounter");
+            auto* creature = FindObjectOfType<Marrowind::SpiderHandler>();
+            if (!coins || !creature) {
+                ADD_FAILURE() << "no coin counter or no creature";
+                return false;
+            }
+            EXPECT_GT(Count(Rect(coins), TextWhite), 15) << "coin counter";
+            EXPECT_GT(Count(Around(creature->transform()->position() + Vector3(0, 0.35f, 0), 4),
+                            [](Color32 c) { return c.r > 150 && c.g > 50 && c.g < 170 && c.b < 90; }),
+                      10)
+                << "the creature's body";
+        }
+        if (GameManagers::gameState == GameState::Gameplay && !gateLabel) {
+            Camera* cam = Camera::main();
+            for (auto* gate : FindObjectsOfType<Marrowind::Gate>()) {
+                Text3D* label = gate->gateMultiplierText.get();
+                const Vector3 at = gate->transform()->TransformPoint(gate->GetComponent<BoxCollider>()->center);
+                const float z = cam->WorldToScreenPoint(at).z;
+                if (!label || label->text.empty() || z < 8 || z > 16) continue;
+                gateLabel = true;
+                EXPECT_GT(Count(Around(at, 14), TextWhite), 10) << "gate label " << label->text;
+                break;
+            }
+        }
+        if (GameManagers::gameState == GameState::Gameplay && !road && runFrames == 120) {
+            road = true;
+            SplineFollower* follower = nullptr;
+            for (auto* f : FindObjectsOfType<SplineFollower>())
+                if (f->gameObject()->name() == "Runner") follower = f;
+            if (!follower || !follower->spline()) {
+                ADD_FAILURE() << "no runner on a track";
+                return false;
+            }
+            SplineComputer* spline = follower->spline();
+            int samples = 0, grey = 0;
+            for (float ahead = 4; ahead <= 24; ahead += 4)
+                for (float side = -2; side <= 2; side += 1) {
+                    const double p = spline->path().TravelPercent(follower->percent(), ahead);
+                    const Vector3 at = spline->EvaluatePosition(p) + spline->EvaluateRotation(p) * Vector3(side, 0, 0);
+                    const Box b = Around(at, 0);
+                    const Color32 c = window.lastFrame().At(b.x0, b.y0);
+                    ++samples;
+                    grey += c.r > 55 && c.r < 125 && std::abs(c.r - c.g) < 15 && c.b >= c.r && c.b - c.r < 35;
+                }
+            EXPECT_GE(grey * 10, samples * 7) << grey << " of " << samples << " road points show the road";
+        }
+        if (GameManagers::gameState == GameState::Complete && !complete) {
+            auto* ui = Ui();
+            GameObject* panel = ui ? ui->competePanel.get() : nullptr;
+            if (panel && panel->activeInHierarchy()) {
+                complete = true;
+                int texts = 0;
+                for (Text* t : panel->GetComponentsInChildren<Text>())
+                    if (!t->text.empty()) texts += Count(Rect(t->gameObject()), TextWhite) > 15;
+                EXPECT_GE(texts, 2) << "the complete panel's figures";
+            }
+        }
+        return true;
+    }), 0);
+    EXPECT_TRUE(home && run && gateLabel && road && complete)
+        << home << run << gateLabel << road << complete;
+}
+
+TEST_F(WindowTest, ScriptedPersonTapsStartThenDragsLeft) {
+    enum { WaitHome, Lift, WaitRun, Drag, Done } phase = WaitHome;
+    int frame = 0, dragFrame = 0;
+    float before = 0, after = 0;
+    GameObject* player = nullptr;
+    Vector2 start, finger;
+    EXPECT_EQ(Play(true, [&](Host&) {
+        ++frame;
+        switch (phase) {
+            case WaitHome:
+                if (HomeShown() && StartButton()) {
+                    start = WindowPointOf(StartButton());
+                    Push(SDL_MOUSEBUTTONDOWN, start, true);
+                    phase = Lift;
+                }
+                break;
+            case Lift:
+                Push(SDL_MOUSEBUTTONUP, start, false);
+                phase = WaitRun;
+                frame = 0;
+                break;
+            case WaitRun:
+                if (GameManagers::gameState == GameState::Gameplay && frame > 30) {
+                    auto* controller = FindObjectOfType<SpiderController>();
+                    player = controller ? controller->gameObject() : nullptr;
+                    if (!player) return false;
+                    before = player->transform()->localPosition().x;
+                    finger = window.ToWindow({540, 700});
+                    Push(SDL_MOUSEBUTTONDOWN, finger, true);
+                    phase = Drag;
+                }
+                if (frame > 300) return false;
+                break;
+            case Drag:
+                if (++dragFrame <= 12) {
+                    finger.x -= 8;
+                    Push(SDL_MOUSEMOTION, finger, true);
+                } else if (dragFrame == 13) {
+                    Push(SDL_MOUSEBUTTONUP, finger, false);
+                } else if (dragFrame > 20) {
+                    after = player->transform()->localPosition().x;
+                    phase = Done;
+                }
+                break;
+            case Done: return false;
+        }
+        return frame < 2000;
+    }), 0);
+    ASSERT_EQ(phase, Done) << "the tap on the start button did not start the run";
+    EXPECT_LT(after, before - 0.3f) << "dragging left did not move the creature left";
+}
+
+TEST_F(WindowTest, TapOnTheShopTabOpensTheStore) {
+    bool pressed = false, opened = false;
+    int waited = 0, frames = 0;
+    Vector2 tab;
+    EXPECT_EQ(Play(true, [&](Host&) {
+        if (++frames > 2000) return false;
+        if (!pressed) {
+            GameObject* shopTab = Named("ShopButton");
+            if (!HomeShown() || !shopTab) return true;
+            tab = WindowPointOf(shopTab);
+            Push(SDL_MOUSEBUTTONDOWN, tab, true);
+            pressed = true;
+            return true;
+        }
+        if (waited++ == 0) Push(SDL_MOUSEBUTTONUP, tab, false);
+        GameObject* shop = Named("ShopPanel");
+        opened = shop && shop->activeInHierarchy() && GameManagers::gameState == GameState::Home;
+        return !opened && waited < 120;
+    }), 0);
+    EXPECT_TRUE(opened);
+}
+
+namespace {
+
+struct Ran {
+    int code;
+    std::string output;
+};
+Ran RunCommand(const std::string& command) {
+    Ran r{-1, {}};
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class WindowCommandTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("critter_window_cmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Window(const std::string& args, const std::string& env = {}) const {
+        return "cd " + Quoted(dir) + " && " + env + Quoted(CRITTER_WINDOW_EXE) + " " + args;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowCommandTest, ScreenshotLandsAtExactlyTheAskedPath) {
+    const fs::path shot = dir / "shots" / "frame one.png";
+    fs::create_directories(shot.parent_path());
+    for (const char* when : {"--screenshot-frame 12 --frames 20", "--frames 20"}) {
+        fs::remove(shot);
+        const Ran r = RunCommand(Window("play --quiet " + std::string(when) + " --screenshot " + Quoted(shot)));
+        ASSERT_EQ(r.code, 0) << when << ": " << r.output;
+        std::ifstream in(shot, std::ios::binary);
+        char magic[8] = {};
+        in.read(magic, 8);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << when;
+        // Nothing lands anywhere else.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << when;
+        EXPECT_EQ(std::distance(fs::directory_iterator(shot.parent_path()), fs::directory_iterator()), 1) << when;
+    }
+}
+
+TEST_F(WindowCommandTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    for (const char* when : {"--screenshot-frame 5 --frames 20", "--frames 10"}) {
+        const Ran r = RunCommand(Window("play --quiet " + std::string(when) + " --screenshot " + Quoted(dir / "missing" / "x.png")));
+        EXPECT_EQ(r.code, 1) << when << ": " << r.output;
+        EXPECT_NE(r.output.find("critter-run: cannot write the screenshot " + (dir / "missing" / "x.png").string()),
+                  std::string::npos)
+            << r.output;
+    }
+    const Ran late = RunCommand(Window("play --quiet --frames 10 --screenshot-frame 30 --screenshot " + Quoted(dir / "late.png")));
+    EXPECT_EQ(late.code, 1) << late.output;
+    EXPECT_NE(late.output.find("before frame 30"), std::string::npos) << late.output;
+}
+
+TEST_F(WindowCommandTest, NoDisplayIsOneLineAndExitOne) {
+    const Ran r = RunCommand(Window("--frames 2", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.output, "critter-run: no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
+TEST_F(WindowCommandTest, HeadlessCommandWithoutSubcommandHandsOverToTheWindow) {
+    const Ran r = RunCommand("cd " + Quoted(dir) + " && " + Quoted(CRITTER_RUN_EXE) + " --frames 5 --quiet --data-dir " +
+                      Quoted(dir / "saves"));
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "saves" / "prefs.json")) << "the person's game saves when its window closes";
+}
