@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -74,12 +75,25 @@ std::vector<T*> InSight(const std::vector<Ref<T>>& pieces) {
 
 namespace {
 
-Transform* Runner() {
+// Where a point stands on the runner's track: metres ahead along the track and its offset across
+// it, measured the way the player's own lane is (so a bend ahead does not shift the lanes).
+struct TrackSpot {
+    float ahead = 0;
+    float lane = 0;
+};
+std::optional<TrackSpot> Along(Vector3 world, float horizon) {
     RefrenceManager* refs = RefrenceManager::Instance();
     SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
-    if (!controller) return nullptr;
-    Transform* runner = controller->transform()->parent();
-    return runner ? runner : controller->transform();
+    SplineFollower* follower = controller ? controller->splineMove.alive() : nullptr;
+    SplineComputer* spline = follower ? follower->spline() : nullptr;
+    if (!spline) return std::nullopt;
+    if (Vector3::Distance(world, follower->transform()->position()) > horizon + 5.0f) return std::nullopt;
+    const double length = spline->CalculateLength();
+    if (length <= 0) return std::nullopt;
+    const double from = follower->percent();
+    const double p = spline->Project(world, std::max(0.0, from - 10.0 / length), std::min(1.0, from + (horizon + 10.0) / length));
+    const Vector3 local = Quaternion::Inverse(spline->EvaluateRotation(p)) * (world - spline->EvaluatePosition(p));
+    return TrackSpot{static_cast<float>((p - from) * length), local.x};
 }
 
 float HalfWidth(Component* piece, float fallback) {
@@ -126,15 +140,13 @@ bool Autopilot::TapBoostWhenReady() {
 }
 
 bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
-    Transform* runner = Runner();
-    if (!runner) return false;
     bool found = false;
     ahead = kPickupHorizon;
     auto consider = [&](Component* piece) {
-        const Vector3 at = runner->InverseTransformPoint(piece->transform()->position());
-        if (at.z < 0.5f || at.z >= ahead || std::fabs(at.x) > kLaneLimit + 0.3f) return;
-        ahead = at.z;
-        lateral = at.x;
+        const auto at = Along(piece->transform()->position(), kPickupHorizon);
+        if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > kLaneLimit + 0.3f) return;
+        ahead = at->ahead;
+        lateral = at->lane;
         found = true;
     };
     for (Marrowind::Food* f : InSight(food_)) consider(f);
@@ -147,19 +159,17 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
     return found;
 }
 
-float Autopilot::KeepClear(float wanted) {
-    Transform* runner = Runner();
-    if (!runner) return wanted;
+float Autopilot::KeepClear(float wanted, float current) {
     struct Hazard {
         const void* id;
-        float x, halfWidth;
+        float x, halfWidth, ahead;
         const char* name;
     };
     std::vector<Hazard> hazards;
     auto add = [&](Component* piece, const char* name) {
-        const Vector3 at = runner->InverseTransformPoint(piece->transform()->position());
-        if (at.z < -0.5f || at.z > kHazardHorizon) return;
-        hazards.push_back({piece, at.x, HalfWidth(piece, 0.8f), name});
+        const auto at = Along(piece->transform()->position(), kHazardHorizon);
+        if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
+        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f), at->ahead, name});
     };
     for (Marrowind::CuttFail* f : InSight(fallOffs_))
         if (!f->isSpiderDead) add(f, "fall-off zone");
@@ -172,14 +182,24 @@ float Autopilot::KeepClear(float wanted) {
     };
     const Hazard* first = blocking(wanted);
     if (!first) return wanted;
-    // The nearest free spot across the lanes.
-    float best = wanted;
+    // Close to the hazard a swerve across it could overshoot into it: a free lane is kept. Further
+    // off, the free spot nearest to where it wanted to go.
+    const Hazard* close = nullptr;
+    for (const Hazard& h : hazards)
+        if (h.ahead < kHazardHold && std::fabs(wanted - h.x) < h.halfWidth + kBodyHalfWidth && (!close || h.ahead < close->ahead))
+            close = &h;
+    const float from = close ? current : wanted;
+    float best = from;
     float bestDistance = 1e9f;
-    for (float x = -kLaneLimit; x <= kLaneLimit + 1e-4f; x += 0.05f) {
-        if (blocking(x) || std::fabs(x - wanted) >= bestDistance) continue;
-        best = x;
-        bestDistance = std::fabs(x - wanted);
-    }
+    for (int pass = 0; pass < 2 && bestDistance > 1e8f; ++pass)
+        for (int step = 0; step <= 2 * kLaneSteps; ++step) {
+            const float x = -kLaneLimit + kLaneLimit * static_cast<float>(step) / kLaneSteps;
+            // Never across a hazard that is close, unless there is no room on this side.
+            if (pass == 0 && close && (x - close->x) * (current - close->x) <= 0) continue;
+            if (blocking(x) || std::fabs(x - from) >= bestDistance) continue;
+            best = x;
+            bestDistance = std::fabs(x - from);
+        }
     if (bestDistance < 1e8f && std::find(dodged_.begin(), dodged_.end(), first->id) == dodged_.end()) {
         dodged_.push_back(first->id);
         if (onDecision) {
@@ -193,8 +213,6 @@ float Autopilot::KeepClear(float wanted) {
 }
 
 Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
-    Transform* runner = Runner();
-    if (!runner) return {};
 
     // The nearest row ahead whose gates still react.
     const void* nearest = nullptr;
@@ -205,8 +223,9 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
         if (g->_alreadyHit || g->colliders.empty()) continue;
         Collider* own = g->GetComponent<Collider>();
         if (!own || !own->enabled()) continue;
-        const float ahead = runner->InverseTransformPoint(g->transform()->position()).z;
-        if (ahead < 0.5f) continue;
+        const auto at = Along(g->transform()->position(), kGateHorizon);
+        if (!at || at->ahead < 0.5f) continue;
+        const float ahead = at->ahead;
         const void* id = g->colliders.front().get();
         if (ahead < nearestAhead - 0.01f && id != nearest) {
             nearestAhead = ahead;
@@ -236,12 +255,16 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
     }
     Gate* target = known->gate.alive();
     if (!target) return {};
-    lateral = runner->InverseTransformPoint(target->transform()->position()).x;
+    const auto targetAt = Along(target->transform()->position(), kGateHorizon);
+    if (!targetAt) return {};
+    lateral = targetAt->lane;
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
     for (Gate* g : row) {
         if (g == target) continue;
-        const float x = runner->InverseTransformPoint(g->transform()->position()).x;
+        const auto at = Along(g->transform()->position(), kGateHorizon);
+        if (!at) continue;
+        const float x = at->lane;
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
     }
     if (nearestOther < 1e8f) lateral += nearestOther < lateral ? kClearance : -kClearance;
@@ -268,7 +291,7 @@ void Autopilot::Steer() {
     if (gate && (gateAhead < kGateCommit || !pickup || gateAhead < pickupAhead)) target = gateX;
     else if (pickup) target = pickupX;
     else if (gate) target = gateX;
-    target = KeepClear(std::clamp(target, -kLaneLimit, kLaneLimit));
+    target = KeepClear(std::clamp(target, -kLaneLimit, kLaneLimit), controller->transform()->localPosition().x);
     const float error = target - controller->transform()->localPosition().x;
 
     const float width = static_cast<float>(Screen::width);

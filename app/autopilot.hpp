@@ -46,7 +46,11 @@ public:
     static constexpr float kGateCommit = 14.0f;      // metres ahead from which a gate row wins over pickups
     static constexpr float kPickupHorizon = 16.0f;   // metres ahead the autopilot looks for pickups
     static constexpr float kHazardHorizon = 18.0f;   // metres ahead it keeps clear of hazards
-    static constexpr float kBodyHalfWidth = 0.6f;    // the creature's half width, with a little room
+    static constexpr float kGateHorizon = 60.0f;     // metres ahead it reads gate rows
+    static constexpr float kHazardHold = 8.0f;       // metres ahead within which it never swerves across one
+    static constexpr float kHazardBehind = 2.5f;     // metres behind the runner a hazard still counts
+    static constexpr float kBodyHalfWidth = 0.7f;    // the creature's half width, with room to spare
+    static constexpr int kLaneSteps = 29;            // spots tried on each side of the centre
 
     Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
 
@@ -71,8 +75,9 @@ private:
     platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral, float& ahead);
     // The nearest pickup or trampoline ahead within the horizon; false when there is none.
     bool NearestPickup(float& lateral, float& ahead) const;
-    // `wanted` moved to the nearest lane spot that no hazard ahead blocks.
-    float KeepClear(float wanted);
+    // `wanted` moved to the nearest lane spot that no hazard ahead blocks (close to a hazard: the
+    // player's `current` spot when that is free).
+    float KeepClear(float wanted, float current);
     // Taps the super boost's button once its ring is full, and the special boost's button once it
     // shows; true while a tap is under way.
     bool TapBoostWhenReady();

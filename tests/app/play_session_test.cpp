@@ -101,6 +101,21 @@ TEST_F(PlaySessionTest, WithoutTheRevivesRewardTheRetryButtonReplaysTheLevel) {
               2);
 }
 
+// What the shipped levels place, as the play log names each meeting with it.
+TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
+    PlayOptions o = Options(1);
+    o.levels = 10;
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    for (const char* meeting : {"trampoline: jumped", "fall-off zone passed clear", "keeping clear of the fall-off zone",
+                                "fence: passed through", "timed magnet picked up", "switch passed: it showed food",
+                                "switch passed: it showed a hurdle", "hurdle passed clear", "remote switch passed",
+                                "tapping the special boost", "special boost: +", "end piece", "gate ", "speed pad",
+                                "end creature"})
+        EXPECT_TRUE(Has(s.log, meeting)) << meeting;
+    EXPECT_FALSE(Has(s.log, "thrown off the track")) << "the autopilot keeps clear of fall-offs";
+}
+
 TEST_F(PlaySessionTest, SameSeedSameRun) {
     PlaySummary a, b;
     ASSERT_EQ(RunPlay(Options(5), a, nullptr), 0) << a.error;

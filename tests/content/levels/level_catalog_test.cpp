@@ -1,6 +1,8 @@
 #include "content/levels/level_catalog.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <unistd.h>
 
@@ -23,6 +25,31 @@ TEST(LevelCatalog, TheShippedLevelsAllRead) {
         EXPECT_FALSE(slot.design->creatures.empty()) << slot.file;
     }
     EXPECT_EQ(catalog.TemplatePath(3), catalog.resourceLocation + "3");
+}
+
+// Every track piece the game has stands in some shipped level, and every level has food off
+// the centre line, so that a player has a reason to steer everywhere.
+TEST(LevelCatalog, TheShippedLevelsPlaceEveryKindAndFoodToSteerFor) {
+    content::LevelCatalog catalog = content::ReadLevelCatalog(std::string(CRITTER_CONTENT_DIR) + "/levels");
+    std::map<std::string, int> levelsWith;
+    for (const auto& slot : catalog.levels) {
+        ASSERT_TRUE(slot.design) << slot.file;
+        const auto& t = slot.design->trackObjects;
+        const bool offCentre = std::any_of(t.food.begin(), t.food.end(), [](const auto& f) { return f.spot.x != 0; });
+        EXPECT_TRUE(offCentre) << slot.file << " has no food to steer for";
+        const std::pair<const char*, bool> kinds[] = {
+            {"gate rows", !t.gateRows.empty()},     {"speed pads", !t.speedPads.empty()},
+            {"shields", !t.shields.empty()},        {"magnets", !t.magnets.empty()},
+            {"diamonds", !t.diamonds.empty()},      {"super boost", t.superBooster.has_value()},
+            {"end creatures", !t.endCreatureLevels.empty()}, {"trampolines", !t.trampolines.empty()},
+            {"fall-offs", !t.fallOffs.empty()},     {"fences", !t.fences.empty()},
+            {"timed magnets", !t.timedMagnets.empty()}, {"switches", !t.switches.empty()},
+            {"remote switches", !t.remoteSwitches.empty()}, {"special boost", t.specialBooster.has_value()},
+            {"end pieces", !t.endPieces.empty()},
+        };
+        for (const auto& [kind, present] : kinds) levelsWith[kind] += present ? 1 : 0;
+    }
+    for (const auto& [kind, count] : levelsWith) EXPECT_GE(count, 1) << "no shipped level places " << kind;
 }
 
 class LevelCatalogFiles : public ::testing::Test {
