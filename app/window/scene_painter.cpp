@@ -342,22 +342,25 @@ ScenePainter::Road& ScenePainter::RoadFor(const void* key, const std::vector<Vec
     std::vector<float> surface, edges;
     auto push = [](std::vector<float>& v, Vector3 p) { v.insert(v.end(), {p.x, p.y, p.z, 0, 1, 0}); };
     road.lowest = 1e9f;
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-        const Vector3 a = samples[i], b = samples[i + 1];
-        Vector3 dir = b - a;
+    // One sideways direction per sample, shared by the pieces on both sides, so curves have no cracks.
+    std::vector<Vector3> sideways(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        Vector3 dir = samples[std::min(i + 1, samples.size() - 1)] - samples[i == 0 ? 0 : i - 1];
         dir.y = 0;
-        if (dir.sqrMagnitude() < 1e-8f) continue;
-        const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
+        sideways[i] = dir.sqrMagnitude() > 1e-8f ? Vector3::Cross(Vector3::up(), dir).normalized()
+                                                 : (i > 0 ? sideways[i - 1] : Vector3::right());
+        road.lowest = std::min(road.lowest, samples[i].y);
+    }
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        const Vector3 a = samples[i], b = samples[i + 1], ra = sideways[i], rb = sideways[i + 1];
         auto strip = [&](std::vector<float>& v, float from, float to, float lift) {
             const Vector3 up(0, lift, 0);
-            const Vector3 a0 = a + right * from + up, a1 = a + right * to + up, b0 = b + right * from + up,
-                          b1 = b + right * to + up;
+            const Vector3 a0 = a + ra * from + up, a1 = a + ra * to + up, b0 = b + rb * from + up, b1 = b + rb * to + up;
             push(v, a0), push(v, a1), push(v, b1), push(v, a0), push(v, b1), push(v, b0);
         };
         strip(surface, -kRoadHalfWidth, kRoadHalfWidth, 0.0f);
         strip(edges, -kRoadHalfWidth, -kRoadHalfWidth + 0.15f, 0.01f);
         strip(edges, kRoadHalfWidth - 0.15f, kRoadHalfWidth, 0.01f);
-        road.lowest = std::min(road.lowest, a.y);
     }
     road.surface.Upload(surface);
     road.edges.Upload(edges);
