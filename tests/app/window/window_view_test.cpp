@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "game/core/state/game_managers.hpp"
@@ -17,7 +19,12 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/meta/daily_reward_system.hpp"
+#include "game/meta/meta_holder.hpp"
+#include "game/meta/spider_store_handler.hpp"
+#include "game/meta/spinner.hpp"
 #include "play_session.hpp"
+#include "platform/application.hpp"
 #include "platform/camera.hpp"
 #include "platform/scene.hpp"
 #include "platform/spline_follower.hpp"
@@ -43,10 +50,6 @@ protected:
               ("critter_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        window_view::Options view;
-        view.pace = false;
-        view.keepFrames = true;
-        ASSERT_TRUE(window.Open(view)) << window.error();
     }
     void TearDown() override {
         window.Close();
@@ -54,12 +57,19 @@ protected:
     }
 
     // Plays with `each` looking at every frame just shown; `each` returns false to stop.
-    int Play(bool person, const std::function<bool(Host&)>& each, int levels = 1) {
+    // `keepFrames`: read every frame back for the pixel checks (slower).
+    int Play(bool person, const std::function<bool(Host&)>& each, bool keepFrames = true) {
+        window_view::Options view;
+        view.pace = false;
+        view.keepFrames = keepFrames;
+        if (!window.Open(view)) {
+            ADD_FAILURE() << window.error();
+            return -1;
+        }
         PlayOptions o;
         o.contentDir = CRITTER_CONTENT_DIR;
         o.dataDir = (dir / "saves").string();
         o.quiet = true;
-        o.levels = levels;
         o.person = person;
         o.afterFrame = [&](Host& host) { return window.Present(host) && each(host); };
         PlaySummary summary;
@@ -258,26 +268,123 @@ TEST_F(WindowTest, ScriptedPersonTapsStartThenDragsLeft) {
     EXPECT_LT(after, before - 0.3f) << "dragging left did not move the creature left";
 }
 
-TEST_F(WindowTest, TapOnTheShopTabOpensTheStore) {
-    bool pressed = false, opened = false;
-    int waited = 0, frames = 0;
-    Vector2 tab;
+// A person's taps, one button after another, each pressed for a frame and released the next.
+// With `touch`, the taps are a finger on a touch screen instead of the mouse.
+class Taps {
+public:
+    explicit Taps(std::vector<std::string> buttons, bool touch = false) : buttons_(std::move(buttons)), touch_(touch) {}
+    // Presses the next button once it is shown; true once every button has been tapped.
+    bool Step(const window_view::Window& window) {
+        if (lifting_) {
+            Push(SDL_MOUSEBUTTONUP, at_);
+            lifting_ = false;
+            wait_ = 20;  // the tap's panel slides or opens before the next tap
+            return false;
+        }
+        if (wait_ > 0 && --wait_ > 0) return false;
+        if (next_ == buttons_.size()) return true;
+        GameObject* go = FindGameObject(buttons_[next_]);
+        auto* button = go ? go->GetComponent<Button>() : nullptr;
+        if (!button || !button->IsInteractable()) return false;
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        at_ = window.ToWindow({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        size_ = window.ToWindow({static_cast<float>(Screen::width), 0});
+        Push(SDL_MOUSEBUTTONDOWN, at_);
+        lifting_ = true;
+        ++next_;
+        return false;
+    }
+    std::size_t tapped() const { return next_; }
+
+private:
+    void Push(Uint32 type, Vector2 at) const {
+        SDL_Event e{};
+        if (touch_) {
+            // Fingers are told in parts of the window, from its top-left corner.
+            e.type = type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = at.x / size_.x;
+            e.tfinger.y = at.y / size_.y;
+            e.tfinger.pressure = 1;
+            SDL_PushEvent(&e);
+            return;
+        }
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(at.x);
+        e.button.y = static_cast<Sint32>(at.y);
+        SDL_PushEvent(&e);
+    }
+    std::vector<std::string> buttons_;
+    bool touch_;
+    Vector2 size_;  // the window's size: its 9:16 area fills it until it is resized
+    std::size_t next_ = 0;
+    bool lifting_ = false;
+    int wait_ = 0;
+    Vector2 at_;
+};
+
+TEST_F(WindowTest, HomeScreenTabsAndPanelsOpenWithTheMouse) {
+    struct Case {
+        std::vector<std::string> taps;
+        std::function<bool()> shown;
+        const char* what;
+        bool touch = false;
+    };
+    const std::vector<Case> cases = {
+        {{"ShopButton"}, [] { return FindObjectOfType<SpiderStoreHandler>() != nullptr; }, "the store"},
+        {{"ShopButton"}, [] { return FindObjectOfType<SpiderStoreHandler>() != nullptr; }, "the store, by touch", true},
+        {{"BonusButton", "DailyRewardButton"}, [] { return FindObjectOfType<Reward_Systems::Daily_Rewards::DailyRewardSystem>() != nullptr; },
+         "the daily reward"},
+        {{"BonusButton", "LuckySpinButton"}, [] { return FindObjectOfType<Reward_Systems::Spinner_System::Spinner>() != nullptr; }, "the wheel"},
+        {{"CastleButton"},
+         [] {
+             MetaHolder* castle = MetaHolder::Instance.get();
+             return castle && castle->gameObject()->activeInHierarchy();
+         },
+         "the castle"},
+    };
+    for (const Case& c : cases) {
+        Taps taps(c.taps, c.touch);
+        bool shown = false;
+        int frames = 0;
+        EXPECT_EQ(Play(true, [&](Host&) {
+            if (!HomeShown() && taps.tapped() == 0) return ++frames < 2000;
+            shown = taps.Step(window) && c.shown();
+            return !shown && ++frames < 2000;
+        }, false), 0);
+        EXPECT_TRUE(shown) << c.what << " did not open (" << taps.tapped() << " of " << c.taps.size() << " taps)";
+        window.Close();
+    }
+}
+
+TEST_F(WindowTest, ScriptedPersonPlaysALevelAndGoesOnFromItsEndPanel) {
+    Taps start({"StartButtonInit"});
+    std::unique_ptr<Taps> onward;
+    bool back = false;
+    int frames = 0;
     EXPECT_EQ(Play(true, [&](Host&) {
-        if (++frames > 2000) return false;
-        if (!pressed) {
-            GameObject* shopTab = Named("ShopButton");
-            if (!HomeShown() || !shopTab) return true;
-            tab = WindowPointOf(shopTab);
-            Push(SDL_MOUSEBUTTONDOWN, tab, true);
-            pressed = true;
+        if (++frames > 6000) return false;
+        if (!onward) {
+            if (HomeShown()) start.Step(window);
+            const bool ended = GameManagers::gameState == GameState::Complete || GameManagers::gameState == GameState::Fail;
+            if (ended) onward = std::make_unique<Taps>(std::vector<std::string>{
+                           GameManagers::gameState == GameState::Complete ? "ClaimButton" : "RetryButton"});
             return true;
         }
-        if (waited++ == 0) Push(SDL_MOUSEBUTTONUP, tab, false);
-        GameObject* shop = Named("ShopPanel");
-        opened = shop && shop->activeInHierarchy() && GameManagers::gameState == GameState::Home;
-        return !opened && waited < 120;
-    }), 0);
-    EXPECT_TRUE(opened);
+        if (onward->tapped() == 0) {
+            onward->Step(window);
+            return true;
+        }
+        onward->Step(window);
+        back = HomeShown();
+        return !back;
+    }, false), 0);
+    ASSERT_TRUE(onward) << "the run never ended";
+    EXPECT_TRUE(back) << "the end panel's button did not lead on to the next run's home screen";
 }
 
 namespace {
