@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/statics.hpp"
+
 namespace platform {
 
 enum class RuntimePlatform { Android, IPhonePlayer };
@@ -41,5 +43,6 @@ struct Screen {
 
 // Puts every setting above back to its default and forgets opened addresses.
 void ResetApplicationSettings();
+inline const StaticReset kApplicationSettingsReset{Lifetime::Host, &ResetApplicationSettings};
 
 }  // namespace platform

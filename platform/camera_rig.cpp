@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/statics.hpp"
 #include "platform/time.hpp"
 
 namespace platform {
@@ -12,6 +13,10 @@ long g_activationCounter = 0;
 // deleted cameras read empty and are dropped on the next choice.
 std::vector<Ref<VirtualCamera>>& Enabled() {
     static std::vector<Ref<VirtualCamera>> list;
+    static const StaticReset reset{Lifetime::Host, [] {
+        list.clear();
+        g_activationCounter = 0;
+    }};
     return list;
 }
 }

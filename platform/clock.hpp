@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/statics.hpp"
+
 namespace platform {
 
 class DateTime {
@@ -66,6 +68,7 @@ public:
     static void SetNow(DateTime now);
     // Back to kDefaultStart at real time 0.
     static void Reset();
+    static inline const StaticReset reset_{Lifetime::Host, &Clock::Reset};
 };
 
 }  // namespace platform

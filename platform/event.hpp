@@ -7,6 +7,10 @@
 // is destroyed or due for destruction, so a component that never unsubscribes is never called
 // after it is gone. A handler that throws is logged and the rest still run.
 //
+// A static event names its `Lifetime`, which joins it to the registry of process-wide state
+// (`statics.hpp`): every event is emptied by a new host, and a `Lifetime::Scene` event also at
+// each scene switch, so the handlers of one scene never reach the next.
+//
 // `SceneEvent<Args...>` is the listener list of a button or panel: listeners set in the scene
 // ("persistent") survive `RemoveAllListeners`, which removes only those added at run time.
 #pragma once
@@ -14,10 +18,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/object.hpp"
+#include "platform/statics.hpp"
 
 namespace platform {
 
@@ -60,6 +66,13 @@ template <class... Args>
 class Event {
 public:
     using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    // A static event: emptied by each new host and, for `Lifetime::Scene`, at each scene switch.
+    explicit Event(Lifetime lifetime) : reset_(std::make_unique<StaticReset>(lifetime, [this] { Clear(); })) {}
+    // Handlers are bound to this event's place; it is neither copied nor moved.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
 
     EventToken Subscribe(Handler h) { return add(std::move(h), {}, {}); }
     // The handler is skipped once `owner` is destroyed.
@@ -153,6 +166,7 @@ private:
     std::size_t live_ = 0;
     int depth_ = 0;
     EventToken nextToken_ = 0;
+    std::unique_ptr<StaticReset> reset_;
 };
 
 template <class... Args>

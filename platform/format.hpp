@@ -9,10 +9,13 @@
 
 #include <string>
 
+#include "platform/statics.hpp"
+
 namespace platform {
 
 struct Culture {
     static inline std::string decimalSeparator = ".";
+    static inline const StaticReset reset_{Lifetime::Host, [] { decimalSeparator = "."; }};
 };
 
 // Like ToString("F<decimals>"); a negative count counts as 0.

@@ -7,6 +7,7 @@
 #include "platform/prefs.hpp"
 #include "platform/services/dispatcher.hpp"
 #include "platform/services/phone.hpp"
+#include "platform/statics.hpp"
 #include "platform/time.hpp"
 #include "platform/ui_tweens.hpp"
 
@@ -15,8 +16,9 @@ namespace platform {
 Host::Host() : Host(Options{}) {}
 
 Host::Host(Options options) : options_(options) {
-    Time::Reset();
-    Input::Reset();
+    // A new host starts as a fresh process would: every static that joined the registry is put
+    // back before the world exists.
+    Statics::ResetForNewHost();
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "critter-run-XXXXXX").string();
@@ -41,7 +43,8 @@ Host::Host(Options options) : options_(options) {
 
 Host::~Host() {
     world_.reset();
-    Input::Reset();
+    // And leaves nothing behind: handlers and slots of this host's objects go with it.
+    Statics::ResetForNewHost();
     PlayerPrefs::Close();
     Application::SetPersistentDataPath("");
     if (ownsDataDir_) {

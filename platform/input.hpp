@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/math.hpp"
+#include "platform/statics.hpp"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ public:
         return s;
     }
     static void Reset() { state() = State{}; }
+    static inline const StaticReset reset_{Lifetime::Host, &Input::Reset};
     static void EndFrame() {
         auto& s = state();
         s.down = {};

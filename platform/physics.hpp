@@ -32,6 +32,7 @@
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 namespace platform {
 
@@ -217,9 +218,14 @@ struct Physics {
     static constexpr int IgnoreRaycastLayer = 1 << 2;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
     static constexpr int AllLayers = ~0;
-    static inline Vector3 gravity{0, -9.81f, 0};
+    static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
+    static inline Vector3 gravity = kDefaultGravity;
     // Whether ray casts hit triggers when a query says UseGlobal (the engine's default: yes).
     static inline bool queriesHitTriggers = true;
+    static inline const StaticReset reset_{Lifetime::Host, [] {
+        gravity = kDefaultGravity;
+        queriesHitTriggers = true;
+    }};
 
     // The nearest collider along the ray within `maxDistance`, on a layer in `layerMask`.
     static std::optional<RaycastHit> Raycast(Ray ray, float maxDistance = Mathf::Infinity,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/math.hpp"
+#include "platform/statics.hpp"
 
 namespace platform {
 
@@ -30,6 +31,8 @@ private:
     static std::uint32_t Next();
     static std::uint32_t Below(std::uint32_t bound);  // uniform in [0, bound), bound > 0
     static std::uint32_t state_[4];
+    // All zero: the next draw starts over from the fixed seed.
+    static inline const StaticReset reset_{Lifetime::Host, [] { state_[0] = state_[1] = state_[2] = state_[3] = 0; }};
 };
 
 }  // namespace platform

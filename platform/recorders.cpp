@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/log.hpp"
+#include "platform/statics.hpp"
 #include "platform/time.hpp"
 #include "platform/world.hpp"
 
@@ -137,6 +138,7 @@ struct HapticLog {
 };
 std::vector<HapticCall>& HapticCalls() {
     static std::vector<HapticCall> orphan;  // calls made with no world running
+    static const StaticReset reset{Lifetime::Host, [] { orphan.clear(); }};
     World* w = World::Current();
     return w ? w->GetSystem<HapticLog>().calls : orphan;
 }

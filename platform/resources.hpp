@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 namespace platform {
 
@@ -25,7 +26,9 @@ public:
     // Registers (or replaces) the builder at `path`.
     static TemplateRef Register(std::string path, std::function<GameObject*()> build);
     static TemplateRef Find(std::string_view path);
+    // Forgets every builder; the entries stay, so a path held in a field never dangles.
     static void Clear();
+    static inline const StaticReset reset_{Lifetime::Host, &Templates::Clear};
 };
 
 namespace Resources {

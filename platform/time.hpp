@@ -5,6 +5,8 @@
 // `deltaTime` reads `fixedDeltaTime`, as the engine the game was written for does.
 #pragma once
 
+#include "platform/statics.hpp"
+
 namespace platform {
 
 struct Time {
@@ -30,6 +32,7 @@ struct Time {
         frameCount = 0;
         inFixedTimeStep = false;
     }
+    static inline const StaticReset reset_{Lifetime::Host, &Time::Reset};
 };
 
 }  // namespace platform

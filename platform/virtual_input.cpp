@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/log.hpp"
+#include "platform/statics.hpp"
 #include "platform/world.hpp"
 
 namespace platform {
@@ -21,6 +22,7 @@ struct AxisRegistry {
 AxisRegistry& Registry() {
     if (World* w = World::Current()) return w->GetSystem<AxisRegistry>();
     static AxisRegistry fallback;
+    static const StaticReset reset{Lifetime::Host, [] { fallback = AxisRegistry{}; }};
     return fallback;
 }
 

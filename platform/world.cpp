@@ -7,6 +7,7 @@
 
 #include "platform/input.hpp"
 #include "platform/log.hpp"
+#include "platform/statics.hpp"
 #include "platform/time.hpp"
 
 namespace platform {
@@ -596,6 +597,8 @@ void World::switchScene(const SceneInfo& info) {
         if (g->sceneHandle_ != dontDestroyHandle()) gos.push_back(g.get());
     destroyNow(gos, none);
     flushDestroys();
+    // The old scene's events go with it, before the new scene's objects subscribe.
+    Statics::ResetForSceneSwitch();
 
     active_ = {info.name, info.buildIndex, nextSceneHandle_++};
     BeginBuild();

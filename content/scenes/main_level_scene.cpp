@@ -51,6 +51,7 @@
 #include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
 #include "platform/ui_events.hpp"
+#include "platform/statics.hpp"
 
 namespace content {
 
@@ -76,11 +77,13 @@ struct Strategies {
 };
 Strategies& SharedStrategies() {
     static Strategies s;
+    static const StaticReset reset{Lifetime::Host, [] { s = Strategies{}; }};
     return s;
 }
 
 MaterialRef Skybox(const std::string& name) {
     static std::map<std::string, MaterialRef> made;
+    static const StaticReset reset{Lifetime::Host, [] { made.clear(); }};
     if (name.empty()) return nullptr;
     auto& m = made[name];
     if (!m) m = std::make_shared<Material>(name);

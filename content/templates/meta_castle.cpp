@@ -10,6 +10,7 @@
 #include "platform/resources.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 using namespace platform;
 
@@ -34,7 +35,10 @@ const std::vector<BuildingSpec>& Buildings() {
 constexpr float kSegmentHeight = 2.0f;
 
 MaterialRef FillMaterial() {
-    static const MaterialRef m = std::make_shared<Material>("MetaFill", std::vector<std::string>{"_Fill", "_ObjectHeight"});
+    // A shared asset: what one host writes into it must not reach the next.
+    static MaterialRef m;
+    static const StaticReset reset{Lifetime::Host, [] { m = nullptr; }};
+    if (!m) m = std::make_shared<Material>("MetaFill", std::vector<std::string>{"_Fill", "_ObjectHeight"});
     return m;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 namespace Treasury_Systems {
 
@@ -60,6 +61,7 @@ private:
     platform::Routine AnimateCoins();
 
     static inline platform::Ref<CoinsManager> instance_;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance_ = nullptr; }};
     bool inUse_ = false;
     platform::EventToken sceneLoadedToken_ = 0;
 };

@@ -32,12 +32,14 @@
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 class MetaHolder : public platform::Component {
 public:
     static inline platform::Ref<MetaHolder> Instance;
+    static inline const platform::StaticReset InstanceReset{platform::Lifetime::Host, [] { Instance = nullptr; }};
     // A building's segment other than its last has filled.
-    static inline platform::Event<> FillObjectComplete;
+    static inline platform::Event<> FillObjectComplete{platform::Lifetime::Host};
 
     platform::Ref<platform::Button> _backButton;
     platform::Ref<platform::Button> _nextButton;

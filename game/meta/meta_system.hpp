@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/statics.hpp"
+
 class MetaData {
 public:
     std::int32_t CurrentMetaObject = 0;
@@ -45,6 +47,7 @@ public:
 private:
     friend class MetaSystem;
     static inline std::shared_ptr<MetaData> current_;
+    static inline const platform::StaticReset currentReset_{platform::Lifetime::Host, [] { current_.reset(); }};
 };
 
 class MetaSystem {

@@ -4,6 +4,7 @@
 
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/meta/coins_manager.hpp"
+#include "platform/statics.hpp"
 
 namespace Reward_Systems::Reward_Helpers {
 
@@ -21,6 +22,7 @@ void DefaultSink(int amount) {
 
 RewardPayout::Sink& CurrentSink() {
     static RewardPayout::Sink sink = DefaultSink;
+    static const platform::StaticReset reset{platform::Lifetime::Host, [] { sink = DefaultSink; }};
     return sink;
 }
 

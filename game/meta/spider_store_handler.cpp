@@ -27,7 +27,6 @@ void SpiderStoreHandler::Start() {
 
 void SpiderStoreHandler::OnDestroy() {
     scrollTween_.Kill();
-    onSpiderChange.Clear();
 }
 
 int SpiderStoreHandler::GetIndex() const {

@@ -9,8 +9,8 @@
 //
 // Every card index that reaches the cards is first brought into the card list, so a level count
 // past the last card (the creature's level has no upper bound) shows the last card, and a count
-// of 0 or less shows card 0. `onSpiderChange` is emptied when the store goes, so each scene
-// starts with the subscribers made with it.
+// of 0 or less shows card 0. `onSpiderChange` belongs to the scene and is emptied when the
+// scene goes, so each scene starts with the subscribers made with it.
 #pragma once
 
 #include <memory>
@@ -27,8 +27,8 @@
 
 class SpiderStoreHandler : public platform::Component {
 public:
-    static inline platform::Event<int> onSpiderChange;  // the picked card's index (creature store)
-    static inline platform::Event<int> onGunChange;     // the picked card's index (gun store)
+    static inline platform::Event<int> onSpiderChange{platform::Lifetime::Scene};  // the picked card's index (creature store)
+    static inline platform::Event<int> onGunChange{platform::Lifetime::Host};     // the picked card's index (gun store)
 
     static constexpr float kSetUpDelay = 1.0f;     // real seconds after the first frame
     static constexpr float kScrollSeconds = 2.0f;

@@ -4,10 +4,14 @@
 
 #include <iterator>
 
+#include "platform/statics.hpp"
+
 namespace platform {
 
 MainThreadDispatcher& MainThreadDispatcher::Instance() {
     static MainThreadDispatcher instance;
+    // What an ended host's services still owed is dropped, never run in the next host.
+    static const StaticReset reset{Lifetime::Host, [] { instance.Clear(); }};
     return instance;
 }
 
@@ -34,6 +38,12 @@ std::size_t MainThreadDispatcher::Drain() {
         throw;
     }
     return ran;
+}
+
+void MainThreadDispatcher::Clear() {
+    std::vector<Callback> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(queue_);
 }
 
 std::size_t MainThreadDispatcher::PendingCount() const {

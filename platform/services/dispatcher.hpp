@@ -32,6 +32,8 @@ public:
     std::size_t Drain();
 
     std::size_t PendingCount() const;
+    // Drops everything queued without running it.
+    void Clear();
 
 private:
     mutable std::mutex mutex_;

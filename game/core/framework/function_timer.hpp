@@ -18,6 +18,7 @@
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 namespace Vostrel::Timers {
 
@@ -59,6 +60,10 @@ public:
 private:
     void Fire(bool fillImage);
     static inline platform::Ref<platform::GameObject> holder;
+    static inline const platform::StaticReset listReset_{platform::Lifetime::Host, [] {
+        activeTimerList.clear();
+        holder = nullptr;
+    }};
 };
 
 }  // namespace Vostrel::Timers

@@ -13,6 +13,7 @@
 
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 namespace Vostrel::detail {
 
@@ -98,6 +99,7 @@ public:
 
 private:
     static void InitIfNeeded() {
+        static_cast<void>(&listReset_);  // a template's static joins only when it is used
         if (holder.alive()) return;
         holder = platform::GameObject::Create(Self::HolderName());
         updaterList.clear();
@@ -107,6 +109,10 @@ private:
         if (updateFunc && updateFunc()) DestroySelf();
     }
     static inline platform::Ref<platform::GameObject> holder;
+    static inline const platform::StaticReset listReset_{platform::Lifetime::Host, [] {
+        updaterList.clear();
+        holder = nullptr;
+    }};
 };
 
 }  // namespace Vostrel::detail

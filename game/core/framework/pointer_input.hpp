@@ -10,6 +10,7 @@
 
 #include "platform/event.hpp"
 #include "platform/math.hpp"
+#include "platform/statics.hpp"
 
 class PointerInput {
 public:
@@ -31,6 +32,7 @@ class JoyStickInput : public PointerInput {
 public:
     // The newest joystick; cleared when that one goes, so it never points at a dead stick.
     static inline JoyStickInput* instance = nullptr;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
 
     JoyStickInput(float radius, bool isStatic, bool isResetDirection);
     ~JoyStickInput() override;

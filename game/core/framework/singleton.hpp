@@ -8,7 +8,8 @@
 // objects) and `SingletonInternal<T>` (newest copy takes over, no lookup).
 //
 // Slots are handles, so a copy destroyed with its scene reads as empty and the next scene's copy
-// takes the slot. The creation step is `Awake`; a service that adds its own calls the base first.
+// takes the slot; a new host empties every slot. The creation step is `Awake`; a service that
+// adds its own calls the base first.
 #pragma once
 
 #include <string>
@@ -16,11 +17,13 @@
 #include "game/core/framework/type_name.hpp"
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 template <class T>
 class Singleton : public platform::Component {
 public:
     static T* Instance() {
+        static_cast<void>(&_instanceReset);  // a template's static joins only when it is used
         if (T* t = _instance.alive()) return t;
         _instance = platform::FindObjectOfType<T>();
         if (T* t = _instance.alive()) return t;
@@ -32,6 +35,7 @@ public:
     }
 
     void Awake() override {
+        static_cast<void>(&_instanceReset);
         T* self = static_cast<T*>(this);
         T* held = _instance.alive();
         if (held && held != self) {
@@ -43,6 +47,7 @@ public:
 
 protected:
     static inline platform::Ref<T> _instance;
+    static inline const platform::StaticReset _instanceReset{platform::Lifetime::Host, [] { _instance = nullptr; }};
 };
 
 namespace Vostrel::BasicGameSet {
@@ -63,9 +68,14 @@ public:
 
 protected:
     static inline platform::Ref<T> instance;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
+
+    // A template's static joins only when it is used; every variant's `Awake` calls this.
+    static void JoinReset() { static_cast<void>(&instanceReset); }
 
     // Slot lookup shared by the local and persistent variants.
     static T* FindOrCreate() {
+        JoinReset();
         if (T* t = instance.alive()) return t;
         instance = platform::FindObjectOfType<T>();
         if (T* t = instance.alive()) return t;
@@ -82,6 +92,7 @@ public:
     static T* Instance() { return Singleton<T>::FindOrCreate(); }
 
     void Awake() override {
+        Singleton<T>::JoinReset();
         if (!Singleton<T>::instance.alive()) Singleton<T>::instance = static_cast<T*>(this);
     }
 };
@@ -90,6 +101,7 @@ template <class T>
 class SingletonPersistent : public SingletonLocal<T> {
 public:
     void Awake() override {
+        Singleton<T>::JoinReset();
         T* self = static_cast<T*>(this);
         T* held = Singleton<T>::instance.alive();
         if (held && held != self) {
@@ -104,7 +116,10 @@ public:
 template <class T>
 class SingletonInternal : public Singleton<T> {
 public:
-    void Awake() override { Singleton<T>::instance = static_cast<T*>(this); }
+    void Awake() override {
+        Singleton<T>::JoinReset();
+        Singleton<T>::instance = static_cast<T*>(this);
+    }
 };
 
 }  // namespace Vostrel::BasicGameSet

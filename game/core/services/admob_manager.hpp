@@ -18,6 +18,7 @@
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/services/ads.hpp"
+#include "platform/statics.hpp"
 
 class AdmobManager : public platform::Component {
 public:
@@ -118,6 +119,7 @@ private:
     bool MayLoad(Slot slot, const char* what);
 
     static platform::Ref<AdmobManager> _instance;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { _instance = nullptr; }};
     std::shared_ptr<platform::ads::AppOpenAd> _appOpenAd;
     std::shared_ptr<platform::ads::BannerView> _bannerViewSmall;
     std::shared_ptr<platform::ads::BannerView> _bannerViewrec;

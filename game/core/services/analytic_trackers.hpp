@@ -11,6 +11,7 @@
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/statics.hpp"
 
 class AnalyticTrackers : public platform::Component {
 public:
@@ -28,4 +29,5 @@ private:
     void OnDependenciesChecked(platform::analytics::DependencyStatus status);
 
     static platform::Ref<AnalyticTrackers> _instance;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { _instance = nullptr; }};
 };

@@ -13,12 +13,14 @@
 #include "platform/object.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 enum class GameEconomyItems : int { Coin = 0, Children = 1, ShipPart = 2, Gems = 3, Keys = 4 };
 
 class IconsAnimator : public platform::Component {
 public:
     static inline platform::Ref<IconsAnimator> instance;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
 
     platform::TemplateRef coinIcon = nullptr;
     platform::TemplateRef ChildeIcon = nullptr;

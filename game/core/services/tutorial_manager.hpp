@@ -14,6 +14,7 @@
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 struct TutorialStep {
     std::string message;
@@ -24,6 +25,7 @@ struct TutorialStep {
 class TutorialManager : public platform::Component {
 public:
     static inline platform::Ref<TutorialManager> Instance;
+    static inline const platform::StaticReset InstanceReset{platform::Lifetime::Host, [] { Instance = nullptr; }};
 
     platform::Ref<platform::GameObject> tutorialPanel;
     platform::Ref<platform::Text> messageText;

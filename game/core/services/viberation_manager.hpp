@@ -4,11 +4,13 @@
 
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 class ViberationManager : public platform::Component {
 public:
     // The first copy of each scene takes it; a copy of an earlier, destroyed scene counts as empty.
     static inline platform::Ref<ViberationManager> Instance;
+    static inline const platform::StaticReset InstanceReset{platform::Lifetime::Host, [] { Instance = nullptr; }};
 
     bool canVibrate = false;
 

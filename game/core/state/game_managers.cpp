@@ -21,14 +21,3 @@ void GameManagers::Awake() {
 }
 
 void GameManagers::Start() { changeGameState.RaiseIfAny(GameState::Home); }
-
-void GameManagers::OnDestroy() {
-    // The old scene is gone before the new one is built, so this never drops the next machine.
-    changeGameState.Clear();
-    onHome.Clear();
-    onGameplay.Clear();
-    onLevelComplete.Clear();
-    onLevelFail.Clear();
-    onFreePlay.Clear();
-    OnRevive.Clear();
-}

@@ -3,10 +3,11 @@
 // One `GameManagers` lives in each gameplay scene. Every state change goes through the static
 // `changeGameState` dispatcher, whose only handler is the live machine; the machine stores the
 // state and raises the one event that belongs to it, at once and in subscription order, with no
-// rule on which state may follow which. When the machine goes with its scene, the dispatcher and
-// the six events are emptied so the next scene starts clean; `gameState` and the reward hook are
-// process-wide and stay. Subscribers bind themselves as owners, so one destroyed before the
-// clearing is skipped, and a throwing handler is logged without stopping the rest.
+// rule on which state may follow which. The dispatcher and the six events belong to the scene:
+// the world empties them when the scene goes, before the next scene is built, so the next scene
+// starts clean; `gameState` and the reward hook are process-wide and stay until a new host.
+// Subscribers bind themselves as owners, so one destroyed before the clearing is skipped, and a
+// throwing handler is logged without stopping the rest.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "platform/event.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 enum class GameState : std::int32_t {
     Home = 0,
@@ -27,22 +29,22 @@ enum class GameState : std::int32_t {
 class GameManagers : public platform::Component {
 public:
     static inline GameState gameState = GameState::Home;
-    static inline platform::Event<GameState> changeGameState;
+    static inline const platform::StaticReset gameStateReset{platform::Lifetime::Host, [] { gameState = GameState::Home; }};
+    static inline platform::Event<GameState> changeGameState{platform::Lifetime::Scene};
 
-    static inline platform::Event<> onHome;
-    static inline platform::Event<> onGameplay;
-    static inline platform::Event<> onLevelComplete;
-    static inline platform::Event<> onLevelFail;
-    static inline platform::Event<> onFreePlay;
-    static inline platform::Event<> OnRevive;
+    static inline platform::Event<> onHome{platform::Lifetime::Scene};
+    static inline platform::Event<> onGameplay{platform::Lifetime::Scene};
+    static inline platform::Event<> onLevelComplete{platform::Lifetime::Scene};
+    static inline platform::Event<> onLevelFail{platform::Lifetime::Scene};
+    static inline platform::Event<> onFreePlay{platform::Lifetime::Scene};
+    static inline platform::Event<> OnRevive{platform::Lifetime::Scene};
 
-    // Shared by the revive and the ad-paid upgrades; never cleared by the machine.
-    static inline platform::Event<> OnRewardGranted;
+    // Shared by the revive and the ad-paid upgrades; never cleared by a scene switch.
+    static inline platform::Event<> OnRewardGranted{platform::Lifetime::Host};
 
     // The handler behind `changeGameState`; other components invoke the dispatcher instead.
     void ChangeGameState(GameState state);
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 };

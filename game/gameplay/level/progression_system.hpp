@@ -9,9 +9,7 @@ namespace Marrowind {
 
 class ProgressionSystem : public platform::Component {
 public:
-    static inline platform::Event<> OnProgressionComplete;
-
-    void OnDestroy() override { OnProgressionComplete.Clear(); }
+    static inline platform::Event<> OnProgressionComplete{platform::Lifetime::Scene};
 };
 
 }  // namespace Marrowind

@@ -21,8 +21,6 @@ void SpiderHandler::Awake() {
 
 void SpiderHandler::Start() { GameManagers::onGameplay.Subscribe(this, &SpiderHandler::OnGameStrat); }
 
-void SpiderHandler::OnDestroy() { onCHaracterUpgrade.Clear(); }
-
 void SpiderHandler::UpdateCharacter(SpiderLevel level) {
     if (GameObject* old = currentInsect.alive()) Destroy(old);
     currentInsect.reset();

@@ -28,7 +28,7 @@ class SpiderHandler : public platform::Component {
 public:
     // Raised with the current level at every model change and when a shield or special boost
     // starts or ends; cleared when the creature goes.
-    static inline platform::Event<SpiderLevel> onCHaracterUpgrade;
+    static inline platform::Event<SpiderLevel> onCHaracterUpgrade{platform::Lifetime::Scene};
 
     int currentLevelCount = 0;
     SpiderLevel currentSpiderLevel = SpiderLevel1;
@@ -89,7 +89,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     platform::Image* barImage() const;

@@ -10,10 +10,12 @@
 
 #include "game/gameplay/player/insect_data_sheet.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/statics.hpp"
 
 class SpiderUpgradeManager : public platform::Component {
 public:
     static inline platform::Ref<SpiderUpgradeManager> instance;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
 
     std::shared_ptr<const InsectDataSheet> profiles;  // scene setting
     std::map<SpiderLevel, platform::TemplateRef> profilersDictionary;

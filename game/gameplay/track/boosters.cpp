@@ -109,11 +109,6 @@ void SuperBooster::Awake() {
     GameManagers::onLevelFail.Subscribe(this, [this] { KillAllAnimation(); });
 }
 
-void SuperBooster::OnDestroy() {
-    onSupperBoostEnter.Clear();
-    onSupperBoostExit.Clear();
-}
-
 void SuperBooster::ApplyBooster() {
     Marrowind::SpiderHandler* creature = spiderHandler.alive();
     if (!creature) return;
@@ -132,11 +127,6 @@ void SpecialBooster::Awake() {
     instance = this;
     GameManagers::onLevelFail.Subscribe(this, [this] { KillAllAnimation(); });
     GameManagers::onLevelFail.Subscribe(this, &SpecialBooster::EndSpecialBooster);
-}
-
-void SpecialBooster::OnDestroy() {
-    onSpecialBoostEnter.Clear();
-    onSpecialBoostExit.Clear();
 }
 
 void SpecialBooster::ApplyBoosterAD() {

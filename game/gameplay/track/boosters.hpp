@@ -19,6 +19,7 @@
 #include "platform/tween.hpp"
 #include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 namespace Marrowind {
 class SpiderHandler;
@@ -68,14 +69,14 @@ public:
 class SuperBooster : public BoostBase {
 public:
     static inline platform::Ref<SuperBooster> instance;
-    static inline platform::Event<float> onSupperBoostEnter;
-    static inline platform::Event<> onSupperBoostExit;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
+    static inline platform::Event<float> onSupperBoostEnter{platform::Lifetime::Scene};
+    static inline platform::Event<> onSupperBoostExit{platform::Lifetime::Scene};
 
     void Action();
     void ApplyBooster();
 
     void Awake() override;
-    void OnDestroy() override;
 
 protected:
     void OnSpeedRaised() override;
@@ -85,8 +86,9 @@ protected:
 class SpecialBooster : public BoostBase {
 public:
     static inline platform::Ref<SpecialBooster> instance;
-    static inline platform::Event<> onSpecialBoostEnter;
-    static inline platform::Event<> onSpecialBoostExit;
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
+    static inline platform::Event<> onSpecialBoostEnter{platform::Lifetime::Scene};
+    static inline platform::Event<> onSpecialBoostExit{platform::Lifetime::Scene};
 
     bool isBoosterStarted = false;
 
@@ -97,7 +99,6 @@ public:
     void Fail() {}
 
     void Awake() override;
-    void OnDestroy() override;
 
 protected:
     void BeforeRestore() override;
@@ -115,6 +116,7 @@ public:
 class BombUIControll : public platform::Component {
 public:
     static inline platform::Ref<BombUIControll> Instance;
+    static inline const platform::StaticReset InstanceReset{platform::Lifetime::Host, [] { Instance = nullptr; }};
 
     platform::Ref<platform::Text> counter;
     platform::Ref<platform::Image> bombFiller;

@@ -37,8 +37,6 @@ void EndPointDetaction::Start() {
     if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
 }
 
-void EndPointDetaction::OnDestroy() { OnEndPointReached.Clear(); }
-
 void EndPointDetaction::OnTriggerEnter(Collider* other) {
     Marrowind::SpiderHandler* creature = track_contact::Carried<Marrowind::SpiderHandler>(other);
     if (!creature) return;

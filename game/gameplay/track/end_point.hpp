@@ -31,13 +31,12 @@ public:
     static constexpr float kCentreX = 0.5f;
     static constexpr float kCentreSeconds = 0.5f;
 
-    static inline platform::Event<> OnEndPointReached;
+    static inline platform::Event<> OnEndPointReached{platform::Lifetime::Scene};
 
     platform::Ref<SpiderController> spiderController;
     float EndPointspeed = 6;
 
     void Start() override;
-    void OnDestroy() override;
     void OnTriggerEnter(platform::Collider* other) override;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
+#include "platform/statics.hpp"
 
 class SpiderController;
 
@@ -57,6 +58,7 @@ class Fence : public platform::Component {
 public:
     using EnemyFinder = TARNWICK::HealthSystem::IDamageable* (*)(platform::Collider* other);
     static inline EnemyFinder findWalkingEnemy = nullptr;
+    static inline const platform::StaticReset findWalkingEnemyReset{platform::Lifetime::Host, [] { findWalkingEnemy = nullptr; }};
 
     void OnTriggerEnter(platform::Collider* other) override;
 };

@@ -19,11 +19,6 @@ void ShieldBoost::Awake() {
     GameManagers::onGameplay.Subscribe(this, &ShieldBoost::AddData);
 }
 
-void ShieldBoost::OnDestroy() {
-    onShieldBoostEnter.Clear();
-    onShieldBoostExit.Clear();
-}
-
 void ShieldBoost::SetAnimatorSpeed(float speed) {
     Marrowind::SpiderHandler* creature = spiderHandler.alive();
     if (Animator* a = creature ? creature->currentAnimator.alive() : nullptr) a->speed = speed;

@@ -21,8 +21,8 @@ class ShieldBoost : public platform::Component {
 public:
     static constexpr float kRememberDelay = 0.05f;
 
-    static inline platform::Event<> onShieldBoostEnter;
-    static inline platform::Event<> onShieldBoostExit;
+    static inline platform::Event<> onShieldBoostEnter{platform::Lifetime::Scene};
+    static inline platform::Event<> onShieldBoostExit{platform::Lifetime::Scene};
 
     platform::Ref<Marrowind::SpiderHandler> spiderHandler;
     float boosterSpeed = 0;
@@ -40,7 +40,6 @@ public:
     void EndSpecialBooster();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void SetAnimatorSpeed(float speed);

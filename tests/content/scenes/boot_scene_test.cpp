@@ -109,6 +109,8 @@ protected:
     std::unique_ptr<Host> host;
     std::unique_ptr<LogCapture> log;
     BootSceneConfig config = BootSceneConfig::Load(kDataDir);
+    // The phone's network, set once the host has put the settings back to their defaults.
+    NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
 
     void SetUp() override { Phone::Reset(); }
     void TearDown() override {
@@ -123,6 +125,7 @@ protected:
         phone.ads = settings;
         Phone::Configure(phone);
         host = std::make_unique<Host>(Host::Options{frameSeconds, {}});
+        Application::internetReachability = network;
         log = std::make_unique<LogCapture>();
         RegisterBootScene(config);
         RegisterPlaceholderGameplayScene(config.firstSceneName);
@@ -184,7 +187,7 @@ TEST_F(BootSceneTest, ASevenSecondLaunchShowsTheBarFullFromFourSeconds) {
 TEST_F(BootSceneTest, OfflineBootFreezesTheBarAndTheLaunchUntilTheNetworkReturns) {
     ads::AdServiceSettings s;
     s.fillAppOpen = false;
-    Application::internetReachability = NetworkReachability::NotReachable;
+    network = NetworkReachability::NotReachable;
     Boot(s);
     host->Step();  // the bar's first frame comes before the watchdog's first look
     const float held = Bar()->fillAmount();

@@ -8,6 +8,7 @@
 #include "platform/prefs.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui_events.hpp"
+#include "support/scene_switch.hpp"
 
 using namespace platform;
 
@@ -76,13 +77,13 @@ TEST_F(CreatureStoreTemplate, TheGalleryOpensOnATapAndAPickRebuildsTheCreature) 
     EXPECT_LT(store->main_galary->transform()->GetChild(1)->localPosition().y, -1000.0f) << "the frame slid away";
 }
 
-TEST_F(CreatureStoreTemplate, AGoneStoreNoLongerReachesTheCreature) {
+TEST_F(CreatureStoreTemplate, AGoneSceneLeavesNoCreatureOnTheStoreEvent) {
     SetLevelNumber(4);
     Place();
-    Destroy(root);
-    host.Step();
-    SpiderStoreHandler::onSpiderChange.RaiseIfAny(1);
-    EXPECT_EQ(creature->currentLevelCount, 4);
+    ASSERT_TRUE(SpiderStoreHandler::onSpiderChange.HasSubscribers());
+    testing_support::SwitchToEmptyScene(host);
+    EXPECT_FALSE(SpiderStoreHandler::onSpiderChange.HasSubscribers());
+    SpiderStoreHandler::onSpiderChange.RaiseIfAny(1);  // nothing of the old scene is reached
 }
 
 }  // namespace

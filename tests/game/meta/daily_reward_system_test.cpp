@@ -31,6 +31,7 @@ public:
     reward_test::PaidCoins paid;
 
     void Prepare() {
+        paid.Catch();
         Clock::SetNow(start);
         content::RegisterRewardPanelTemplates();
         effects = reward_test::MakeSoundService();

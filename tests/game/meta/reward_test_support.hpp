@@ -14,12 +14,12 @@
 
 namespace reward_test {
 
-// Catches what the panels pay while alive; the previous sink comes back afterwards.
+// Catches what the panels pay while alive; the previous sink comes back afterwards. A new host
+// puts the payout sink back, so one made before the host catches again with `Catch`.
 class PaidCoins {
 public:
-    PaidCoins() {
-        previous_ = Reward_Systems::Reward_Helpers::RewardPayout::SetSink([this](int amount) { amounts.push_back(amount); });
-    }
+    PaidCoins() { previous_ = Reward_Systems::Reward_Helpers::RewardPayout::SetSink(sink()); }
+    void Catch() { Reward_Systems::Reward_Helpers::RewardPayout::SetSink(sink()); }
     ~PaidCoins() { Reward_Systems::Reward_Helpers::RewardPayout::SetSink(previous_); }
     PaidCoins(const PaidCoins&) = delete;
     PaidCoins& operator=(const PaidCoins&) = delete;
@@ -32,6 +32,9 @@ public:
     std::vector<int> amounts;
 
 private:
+    Reward_Systems::Reward_Helpers::RewardPayout::Sink sink() {
+        return [this](int amount) { amounts.push_back(amount); };
+    }
     Reward_Systems::Reward_Helpers::RewardPayout::Sink previous_;
 };
 

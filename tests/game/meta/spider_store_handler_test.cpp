@@ -16,6 +16,7 @@
 #include "platform/time.hpp"
 #include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
+#include "support/scene_switch.hpp"
 
 using namespace platform;
 
@@ -355,15 +356,14 @@ TEST_F(StoreScene, TheGalleryButtonTogglesThePanelWithItsTweens) {
     EXPECT_FALSE(store->spiderPanel);
 }
 
-TEST_F(StoreScene, TheStoreEmptiesTheCreatureEventWhenItGoes) {
+TEST_F(StoreScene, TheCreatureEventIsEmptiedWithItsSceneAndTheGunEventStays) {
     Build(4, 2);
     EXPECT_TRUE(SpiderStoreHandler::onSpiderChange.HasSubscribers()) << "the creature joined at creation";
     Listen();
     RunSetUp();
-    Destroy(store->gameObject());
-    host.Step();
+    testing_support::SwitchToEmptyScene(host);
     EXPECT_FALSE(SpiderStoreHandler::onSpiderChange.HasSubscribers());
-    EXPECT_TRUE(SpiderStoreHandler::onGunChange.HasSubscribers()) << "the gun event is never cleared";
+    EXPECT_TRUE(SpiderStoreHandler::onGunChange.HasSubscribers()) << "the gun event is never cleared by a scene";
 }
 
 }  // namespace

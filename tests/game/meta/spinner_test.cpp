@@ -32,6 +32,7 @@ public:
     reward_test::PaidCoins paid;
 
     void Prepare() {
+        paid.Catch();
         content::RegisterRewardPanelTemplates();
         effects = reward_test::MakeSoundService();
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/core/services/admob_manager.hpp"
+#include "platform/application.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
@@ -44,6 +45,8 @@ protected:
     platform::Ref<platform::GameObject> overlay;
     std::string firstScene = "Gameplay";
     platform::ads::DeliveryMode delivery = platform::ads::DeliveryMode::Manual;
+    // The phone's platform, set once the host has put the settings back to their defaults.
+    platform::RuntimePlatform phonePlatform = platform::RuntimePlatform::Android;
 
     void SetUp() override { platform::Phone::Reset(); }
     void TearDown() override {
@@ -65,6 +68,7 @@ protected:
         platform::Host::Options options;
         options.frameSeconds = frameSeconds;
         host = std::make_unique<platform::Host>(options);
+        platform::Application::platform = phonePlatform;
         log = std::make_unique<platform::LogCapture>();
         platform::SceneManager::Register("Boot", 0, [this] {
             auto* root = platform::GameObject::Create("AdmobManager");

@@ -222,7 +222,7 @@ TEST_F(AdLayerTest, AppOpenLoadKeepsAStillShowableAd) {
 }
 
 TEST_F(AdLayerTest, UnitIdentifiersFollowThePlatform) {
-    Application::platform = RuntimePlatform::IPhonePlayer;
+    phonePlatform = RuntimePlatform::IPhonePlayer;
     Open();
     Application::platform = RuntimePlatform::Android;
     EXPECT_EQ(layer->admobBannerID, "banner-i");

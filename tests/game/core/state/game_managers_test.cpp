@@ -8,6 +8,7 @@
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
+#include "support/scene_switch.hpp"
 
 using namespace platform;
 
@@ -113,14 +114,14 @@ TEST_F(StateMachine, ThrowingOrDestroyedSubscriberNeverStopsTheRest) {
     EXPECT_TRUE(capture.contains(LogLevel::Error, "boom"));
 }
 
-TEST_F(StateMachine, DestructionClearsEventsButKeepsStateAndRewardHook) {
+TEST_F(StateMachine, ASceneSwitchEmptiesTheEventsButKeepsStateAndRewardHook) {
     host.Step();
     int rewards = 0;
     GameManagers::OnRewardGranted.Subscribe([&] { ++rewards; });
     GameManagers::onLevelComplete.Subscribe([] {});
     GameManagers::changeGameState.Invoke(GameState::Complete);
-    Destroy(machine.get()->gameObject());
-    host.Step();
+    testing_support::SwitchToEmptyScene(host);
+    EXPECT_FALSE(machine.get());
     EXPECT_FALSE(GameManagers::changeGameState.HasSubscribers());
     for (auto* e : {&GameManagers::onHome, &GameManagers::onGameplay, &GameManagers::onLevelComplete,
                     &GameManagers::onLevelFail, &GameManagers::onFreePlay, &GameManagers::OnRevive})

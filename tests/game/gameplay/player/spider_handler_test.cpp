@@ -2,6 +2,7 @@
 
 #include "platform/log.hpp"
 #include "player_fixture.hpp"
+#include "support/scene_switch.hpp"
 
 using namespace platform;
 using Marrowind::SpiderHandler;
@@ -198,7 +199,7 @@ TEST_F(Creature, HubPickupRaisesOneLevel) {
     EXPECT_EQ(Vibrations(), 1);
 }
 
-TEST_F(Creature, UpgradeEventsAndTheirClearing) {
+TEST_F(Creature, UpgradeEventsGoWithTheirScene) {
     std::vector<int> heard;
     SpiderHandler::onCHaracterUpgrade.Subscribe(refs, [&](SpiderLevel l) { heard.push_back(l); });
     SetLevelNumber(6);
@@ -208,8 +209,7 @@ TEST_F(Creature, UpgradeEventsAndTheirClearing) {
     creature->ResetSpecialBooster();
     EXPECT_EQ(heard, (std::vector<int>{5, 5, 5, 5, 5}));
 
-    Destroy(creature->gameObject());
-    host.Step();
+    testing_support::SwitchToEmptyScene(host);
     EXPECT_FALSE(SpiderHandler::onCHaracterUpgrade.HasSubscribers());
 }
 

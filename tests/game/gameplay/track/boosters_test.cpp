@@ -2,6 +2,7 @@
 
 #include "game/gameplay/track/boosters.hpp"
 #include "platform/log.hpp"
+#include "support/scene_switch.hpp"
 #include "track_fixture.hpp"
 
 using namespace platform;
@@ -123,9 +124,9 @@ TEST_F(Boosts, SuperBoostRaisesItsEventAndHidesTheBoosterObjects) {
     EXPECT_EQ(exits, 1);
     EXPECT_FLOAT_EQ(follower->followSpeed, 10);
 
-    Destroy(super->gameObject());
-    host.Step();
-    EXPECT_FALSE(SuperBooster::onSupperBoostEnter.HasSubscribers());
+    testing_support::SwitchToEmptyScene(host);
+    EXPECT_FALSE(SuperBooster::onSupperBoostEnter.HasSubscribers()) << "the event goes with its scene";
+    EXPECT_FALSE(SuperBooster::onSupperBoostExit.HasSubscribers());
 }
 
 TEST_F(Boosts, SpecialBoostEventsAndItsEndAtTheEndPoint) {
