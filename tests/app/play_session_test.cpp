@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include <unistd.h>
+
 #include "args.hpp"
 #include "play_session.hpp"
 
@@ -17,8 +19,10 @@ class PlaySessionTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
+        // The process id keeps two test runs at the same time (another build tree) apart.
         dir = std::filesystem::temp_directory_path() /
-              ("critter_play_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("critter_play_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/host.hpp"
 #include "platform/prefs.hpp"
@@ -95,7 +96,7 @@ TEST_F(Scenes, PauseAndQuitReachLiveComponents) {
 }
 
 TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
-    std::string dir = (std::filesystem::temp_directory_path() / "critter-run-host-test").string();
+    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-test-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});

@@ -111,8 +111,6 @@ TEST(TrackObjects, MovingRowSlidesAcrossWithoutTurning) {
     }
     EXPECT_NEAR(minX, -2.5f, 0.1f);
     EXPECT_NEAR(maxX, -0.5f, 0.1f);
-    GameManagers::changeGameState.Clear();
-    GameManagers::onGameplay.Clear();
 }
 
 TEST(TrackObjects, BuildsTheLevelPiecesWithTheirSettings) {

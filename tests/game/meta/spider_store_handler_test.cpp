@@ -40,8 +40,6 @@ protected:
     std::vector<SpiderPanel*> cards;
     std::vector<int> creaturePicks, gunPicks;
 
-    void SetUp() override { SpiderStoreHandler::onGunChange.Clear(); }
-
     void Build(int cardCount, int levelCount, bool creatureStore = true, int pictures = -1) {
         if (pictures < 0) pictures = cardCount;
         BuildScope scope;
@@ -107,12 +105,6 @@ protected:
             cards.push_back(card);
         }
         refs->spiderStoreHandler = store;
-    }
-
-    // The events are static: leave no handler behind that points into this fixture.
-    void TearDown() override {
-        SpiderStoreHandler::onSpiderChange.Clear();
-        SpiderStoreHandler::onGunChange.Clear();
     }
 
     // Listens in place of the creature, so picks are seen without a model factory.

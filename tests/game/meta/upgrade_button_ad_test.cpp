@@ -40,10 +40,6 @@ protected:
         button->amountToMul = 100;
         return {button, profile};
     }
-    void TearDown() override {
-        GameManagers::OnRewardGranted.Clear();
-        AdLayerTest::TearDown();
-    }
 };
 
 }  // namespace

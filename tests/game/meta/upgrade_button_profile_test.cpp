@@ -32,9 +32,6 @@ protected:
     LogCapture log;
     CurrencyManager* wallet = nullptr;
 
-    void SetUp() override { GameManagers::OnRewardGranted.Clear(); }
-    void TearDown() override { GameManagers::OnRewardGranted.Clear(); }
-
     void MakeWallet(int coins) {
         PlayerPrefs::SetInt(CurrencyManager::kSavedCoinsKey, coins);
         wallet = GameObject::Create("Wallet")->AddComponent<CurrencyManager>();

@@ -11,12 +11,22 @@
 using namespace platform;
 
 namespace Probe {
-class GlobalService : public Singleton<GlobalService> {};
-class LocalService : public Vostrel::BasicGameSet::SingletonLocal<LocalService> {};
-class PersistentService : public Vostrel::BasicGameSet::SingletonPersistent<PersistentService> {};
+class GlobalService : public Singleton<GlobalService> {
+public:
+    static ObjectId Slot() { return _instance.id(); }
+};
+class LocalService : public Vostrel::BasicGameSet::SingletonLocal<LocalService> {
+public:
+    static ObjectId Slot() { return instance.id(); }
+};
+class PersistentService : public Vostrel::BasicGameSet::SingletonPersistent<PersistentService> {
+public:
+    static ObjectId Slot() { return instance.id(); }
+};
 class InternalService : public Vostrel::BasicGameSet::SingletonInternal<InternalService> {
 public:
     static InternalService* Held() { return instance.alive(); }
+    static ObjectId Slot() { return instance.id(); }
 };
 }  // namespace Probe
 
@@ -32,19 +42,20 @@ struct BaseCase {
     bool secondCopySurvives;   // a second copy in the same scene keeps its object
     bool secondCopyTakesSlot;  // ... and becomes the instance
     bool firstSurvivesSceneLoad;
+    std::function<ObjectId()> slot;  // the handle the slot holds, alive or not
 };
 
 std::vector<BaseCase> Cases() {
     using namespace Probe;
     return {
         {"Singleton", [](GameObject* g) -> Component* { return g->AddComponent<GlobalService>(); },
-         [] { return GlobalService::Instance(); }, true, "(Singleton) Probe.GlobalService", false, false, false},
+         [] { return GlobalService::Instance(); }, true, "(Singleton) Probe.GlobalService", false, false, false, &GlobalService::Slot},
         {"SingletonLocal", [](GameObject* g) -> Component* { return g->AddComponent<LocalService>(); },
-         [] { return LocalService::Instance(); }, true, "LocalService", true, false, false},
+         [] { return LocalService::Instance(); }, true, "LocalService", true, false, false, &LocalService::Slot},
         {"SingletonPersistent", [](GameObject* g) -> Component* { return g->AddComponent<PersistentService>(); },
-         [] { return PersistentService::Instance(); }, true, "PersistentService", false, false, true},
+         [] { return PersistentService::Instance(); }, true, "PersistentService", false, false, true, &PersistentService::Slot},
         {"SingletonInternal", [](GameObject* g) -> Component* { return g->AddComponent<InternalService>(); },
-         [] { return InternalService::Held(); }, false, "", true, true, false},
+         [] { return InternalService::Held(); }, false, "", true, true, false, &InternalService::Slot},
     };
 }
 
@@ -108,6 +119,19 @@ TEST_P(SingletonBases, SceneSwitchHandsTheSlotToTheNewScene) {
 
 INSTANTIATE_TEST_SUITE_P(, SingletonBases, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.label; });
+
+TEST(SingletonSlots, ANewHostStartsWithEverySlotEmpty) {
+    for (const BaseCase& c : Cases()) {
+        SCOPED_TRACE(c.label);
+        {
+            Host host;
+            c.add(GameObject::Create("held"));
+            ASSERT_TRUE(c.slot());
+        }
+        Host host;
+        EXPECT_FALSE(c.slot()) << "the slot holds no handle at all, not merely a dead one";
+    }
+}
 
 // A service with its own creation step: the slot is filled by the first read, not by creation.
 class OwnStep : public Singleton<OwnStep> {

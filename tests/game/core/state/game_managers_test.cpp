@@ -34,11 +34,6 @@ protected:
 
     void SetUp() override {
         g_heard.clear();
-        GameManagers::changeGameState.Clear();
-        for (auto* e : {&GameManagers::onHome, &GameManagers::onGameplay, &GameManagers::onLevelComplete,
-                        &GameManagers::onLevelFail, &GameManagers::onFreePlay, &GameManagers::OnRevive,
-                        &GameManagers::OnRewardGranted})
-            e->Clear();
         for (auto [name, index] : {std::pair{"LevelA", 0}, std::pair{"LevelB", 1}}) {
             std::string tag = name;
             SceneManager::Register(name, index, [this, tag] {
@@ -129,6 +124,19 @@ TEST_F(StateMachine, ASceneSwitchEmptiesTheEventsButKeepsStateAndRewardHook) {
     EXPECT_EQ(GameManagers::gameState, GameState::Complete);
     GameManagers::OnRewardGranted.RaiseIfAny();
     EXPECT_EQ(rewards, 1);
+}
+
+TEST(StateMachineHost, ANewHostStartsAtHomeWithEveryEventEmpty) {
+    {
+        Host host;
+        GameManagers::gameState = GameState::Fail;
+        GameManagers::OnRewardGranted.Subscribe([] {});
+        GameManagers::onLevelFail.Subscribe([] {});
+    }
+    Host host;
+    EXPECT_EQ(GameManagers::gameState, GameState::Home);
+    EXPECT_FALSE(GameManagers::OnRewardGranted.HasSubscribers());
+    EXPECT_FALSE(GameManagers::onLevelFail.HasSubscribers());
 }
 
 TEST_F(StateMachine, NextSceneStartsAtHomeAndHearsOnlyItsOwnStates) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/state/game_managers.hpp"
@@ -120,7 +121,7 @@ TEST(CurrencyManager, CreditsCountTheRunAndAreKeptAtOnce) {
 }
 
 TEST(CurrencyManager, CoinsSurviveAKillRightAfterACredit) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "wallet_kill_test").string();
+    const std::string dir = (std::filesystem::temp_directory_path() / ("wallet_kill_test-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});
@@ -139,7 +140,7 @@ TEST(CurrencyManager, CoinsSurviveAKillRightAfterACredit) {
 }
 
 TEST(CurrencyManager, PausingKeepsTheBalance) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "wallet_pause_test").string();
+    const std::string dir = (std::filesystem::temp_directory_path() / ("wallet_pause_test-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});

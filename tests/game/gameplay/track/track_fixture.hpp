@@ -32,25 +32,6 @@ protected:
         host.Step();
     }
 
-    // The world goes without callbacks, so the static events would keep this test's handlers.
-    void TearDown() override {
-        GameManagers::changeGameState.Clear();
-        GameManagers::onHome.Clear();
-        GameManagers::onGameplay.Clear();
-        GameManagers::onLevelComplete.Clear();
-        GameManagers::onLevelFail.Clear();
-        GameManagers::onFreePlay.Clear();
-        GameManagers::OnRevive.Clear();
-        Marrowind::SpiderHandler::onCHaracterUpgrade.Clear();
-        SuperBooster::onSupperBoostEnter.Clear();
-        SuperBooster::onSupperBoostExit.Clear();
-        SpecialBooster::onSpecialBoostEnter.Clear();
-        SpecialBooster::onSpecialBoostExit.Clear();
-        ShieldBoost::onShieldBoostEnter.Clear();
-        ShieldBoost::onShieldBoostExit.Clear();
-        PlayerScene::TearDown();
-    }
-
     void Play() { GameManagers::changeGameState.Invoke(GameState::Gameplay); }
     void Fail() { GameManagers::changeGameState.Invoke(GameState::Fail); }
     float AnimatorSpeed() const {
