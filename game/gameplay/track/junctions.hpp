@@ -19,6 +19,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/tween_animation.hpp"
+#include "platform/statics.hpp"
 
 namespace Marrowind {
 
@@ -68,6 +69,7 @@ private:
 class SideBonusLevel : public platform::Component {
 public:
     static inline platform::Ref<SideBonusLevel> instance;  // the last side path that started
+    static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
 
     platform::Ref<platform::Collider> bonusGateFront;
     platform::Ref<platform::Collider> bonusGateBack;
