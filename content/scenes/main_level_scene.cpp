@@ -12,6 +12,7 @@
 #include "content/templates/reward_panels.hpp"
 #include "content/templates/track_objects.hpp"
 #include "content/templates/tutorial_steps.hpp"
+#include "content/templates/ui_blocks.hpp"
 #include "game/core/services/icons_animator.hpp"
 #include "game/core/services/internet_checker.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -59,6 +60,11 @@ using namespace platform;
 
 namespace {
 
+using ui_blocks::CaptionedButton;
+using ui_blocks::Picture;
+using ui_blocks::Punch;
+using ui_blocks::Stretch;
+
 // What the scene's editor would hold: the start balance, the clamps, the waits.
 constexpr const char* kStartBalance = "100";
 constexpr float kLaneHalfWidth = 1.5f;
@@ -67,6 +73,8 @@ constexpr float kRunShadowDistance = 40.0f;
 constexpr float kHubShadowDistance = 80.0f;
 constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
 constexpr const char* kDiamondIconTemplate = "UI/DiamondIcon";
+// The scene's own captions are drawn larger than the templates' small ones.
+constexpr Vector2 kCaptionSize = {400, 80};
 
 // The movement strategies are shared assets: every scene's controller rebinds the same two.
 struct Strategies {
@@ -90,38 +98,23 @@ MaterialRef Skybox(const std::string& name) {
     return m;
 }
 
-// A rectangle filling its parent.
-RectTransform* Stretch(GameObject* go) {
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    return rt;
+Text* Caption(const char* name, Transform* parent, float x = 0, float y = 0, const std::string& text = {}) {
+    return ui_blocks::Label(name, parent, x, y, text, kCaptionSize);
 }
-GameObject* Panel(const char* name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    Stretch(go);
-    return go;
-}
-Text* Label(const char* name, Transform* parent, std::string text = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->sizeDelta = {400, 80};
-    auto* t = go->AddComponent<Text>();
-    t->text = std::move(text);
-    t->raycastTarget = false;  // labels never block the swerve input or the buttons
-    return t;
-}
-TweenAnimation* Pulse(GameObject* go, const char* id) {
-    auto* a = go->AddComponent<TweenAnimation>();
-    a->id = id;
-    a->animationType = TweenAnimationType::PunchScale;
-    a->endValueV3 = {0.2f, 0.2f, 0.2f};
-    a->duration = 0.25f;
-    a->autoPlay = false;
-    return a;
-}
+TweenAnimation* Pulse(GameObject* go, const char* id) { return Punch(go, id, 0.2f, 0.25f); }
 AudioClipRef Clip(const char* name, float seconds = 0.5f) { return AudioClip::Create(name, seconds); }
 
+void RegisterIconTemplates() {
+    Templates::Register(kDiamondIconTemplate, [] { return Picture("DiamondIcon", nullptr, 0, 0, 60, 60, "Diamond")->gameObject(); });
+    Templates::Register(kCoinIconTemplate, [] {
+        GameObject* icon = GameObject::Create("CoinIcon");
+        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
+        icon->AddComponent<Image>()->sprite = "Coin";
+        return icon;
+    });
+}
+
+// The state machine, sound with its clips, and haptics.
 void BuildServices() {
     GameObject::Create("GameManagers")->AddComponent<GameManagers>();
     GameObject* soundGo = GameObject::Create("SoundHandler");
@@ -147,9 +140,9 @@ void BuildWatchdog() {
     GameObject* canvasGo = GameObject::Create("NoInternetCanvas");
     canvasGo->AddComponent<RectTransform>();
     canvasGo->AddComponent<Canvas>()->sortingOrder = 100;
-    GameObject* panel = Panel("NoInternetPanel", canvasGo->transform());
+    GameObject* panel = Stretch("NoInternetPanel", canvasGo->transform());
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.8f);
-    Label("Message", panel->transform(), "No internet connection");
+    Caption("Message", panel->transform(), 0, 0, "No internet connection");
     GameObject* retry = GameObject::Create("RetryButton", panel->transform());
     retry->AddComponent<RectTransform>()->sizeDelta = {400, 140};
     retry->AddComponent<Image>();
@@ -160,15 +153,333 @@ void BuildWatchdog() {
     checker->retryButton = button;
 }
 
-Button* HomeButton(const char* name, Transform* parent, Vector2 at, const char* caption) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = at;
-    rt->sizeDelta = {220, 80};
-    go->AddComponent<Image>()->sprite = "button";
-    auto* button = go->AddComponent<Button>();
-    Label("Caption", go->transform(), caption);
-    return button;
+struct CameraParts {
+    Camera* camera = nullptr;
+    CameraSateController* states = nullptr;
+    VirtualCamera* run = nullptr;
+    VirtualCamera* hub = nullptr;
+    Animator* rig = nullptr;
+};
+
+// The main camera and its rig of states; the virtual cameras get their targets with the player.
+CameraParts BuildCamera() {
+    CameraParts c;
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    c.camera = camGo->AddComponent<Camera>();
+    auto* brain = camGo->AddComponent<CameraBrain>();
+    c.states = GameObject::Create("CameraSateController")->AddComponent<CameraSateController>();
+    c.run = GameObject::Create("vCamGamePlay", c.states->transform())->AddComponent<VirtualCamera>();
+    c.hub = GameObject::Create("vCamFreePlay", c.states->transform())->AddComponent<VirtualCamera>();
+    c.states->vCamGamePlay = c.run;
+    c.states->vCamFreePlay = c.hub;
+    c.states->cameraBrain = brain;
+    c.states->myNoiseProfile = NoiseProfile{"Shake", 1, 1};
+    c.rig = GameObject::Create("CameraRig")->AddComponent<Animator>(
+        AnimatorController::TriggerPerState("CameraRig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
+    return c;
+}
+
+// The screen canvas with the swerve input underneath everything drawn on it.
+GameObject* BuildCanvas() {
+    GameObject* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>();
+    EnsureEventSystem();
+    GameObject* inputGo = Stretch("InputManager", canvasGo->transform());
+    inputGo->AddComponent<Image>()->color = Color::clear();
+    inputGo->AddComponent<InputManager>();
+    return canvasGo;
+}
+
+// Where the HUD and the panels' captions sit (canvas units from the screen's centre): the level
+// and the run's bar at the top, the wallets under them, the end figures mid-screen.
+struct Hud {
+    GameObject* root = nullptr;
+    Image* coinImage = nullptr;
+    Text* coinCounter = nullptr;
+    Image* diamondImage = nullptr;
+    Text* diamondCounter = nullptr;
+};
+
+Hud BuildHud(Transform* canvas) {
+    Hud h;
+    h.root = Stretch("HUD", canvas);
+    h.coinImage = Picture("CoinImage", h.root->transform(), -330, 730, 80, 80, "Coin");
+    h.coinCounter = Caption("CoinCounter", h.root->transform(), -200, 730, kStartBalance);
+    h.diamondImage = Picture("DiamondImage", h.root->transform(), 200, 730, 80, 80, "Diamond");
+    h.diamondCounter = Caption("DiamondCounter", h.root->transform(), 330, 730,
+                               std::to_string(Marrowind::MetaManager::Diamond()));
+    return h;
+}
+
+struct Panels {
+    Marrowind::UIHandler* ui = nullptr;
+    GameObject* home = nullptr;
+    GameObject* run = nullptr;
+    GameObject* complete = nullptr;
+    GameObject* fail = nullptr;
+    GameObject* hub = nullptr;
+};
+
+// The UI handler with its five panels: the home panel's level counter under a full-screen tap to
+// play, the run's counter and progress bar.
+Panels BuildPanels(Transform* canvas) {
+    Panels p;
+    p.ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
+    p.ui->isMainLevel = true;
+    p.ui->delay = kFailPanelDelay;
+    p.home = Stretch("HomePanel", canvas);
+    p.run = Stretch("GameplayPanel", canvas);
+    p.complete = Stretch("CompletePanel", canvas);
+    p.fail = Stretch("FailPanel", canvas);
+    p.hub = Stretch("FreePlayPanel", canvas);
+    p.ui->homePanel = p.home;
+    p.ui->gamplayPanel = p.run;
+    p.ui->competePanel = p.complete;
+    p.ui->levelFailPanel = p.fail;
+    p.ui->freePlayPanel = p.hub;
+    p.ui->levelCounter = Caption("LevelCounter", p.home->transform(), 0, 650);
+    p.ui->gamePlayCounter = Caption("GamePlayCounter", p.run->transform(), 0, 880);
+    GameObject* playGo = Stretch("TapToPlay", p.home->transform());
+    playGo->AddComponent<Image>()->color = Color::clear();
+    Ref<Marrowind::UIHandler> uiRef = p.ui;
+    playGo->AddComponent<Button>()->onClick.AddPersistentListener(p.ui, [uiRef] { uiRef->TapToPlay(); });
+    Image* bar = Picture("ProgressBar", p.run->transform(), 0, 810, 600, 40, "");
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->set_fillAmount(0);
+    p.ui->progressionBar = bar;
+    p.ui->barSprite = Pulse(bar->gameObject(), "Rotate");
+    return p;
+}
+
+struct EndFigures {
+    Marrowind::CompletePanel* complete = nullptr;
+    Text* runCoins = nullptr;
+};
+
+// What the complete and fail panels show: the run's coins, the level, the creature's level.
+EndFigures BuildEndPanels(const Panels& p) {
+    EndFigures f;
+    f.complete = p.complete->AddComponent<Marrowind::CompletePanel>();
+    f.complete->completePanel = p.complete;
+    f.runCoins = Caption("CollectedCoins", p.complete->transform(), 0, 300, "0");
+    auto* completeLevel = p.complete->AddComponent<Marrowind::LevelNo>();
+    completeLevel->textLevelNo = Caption("LevelNo", p.complete->transform(), 0, 450);
+    completeLevel->levelname = "Level";
+    auto* failFigures = p.fail->AddComponent<Marrowind::FailPanel>();
+    failFigures->coinText = Caption("Coins", p.fail->transform(), 0, 300);
+    failFigures->characterLevel = Caption("CharacterLevel", p.fail->transform(), 0, 200);
+    auto* failLevel = p.fail->AddComponent<Marrowind::LevelNo>();
+    failLevel->textLevelNo = Caption("LevelNo", p.fail->transform(), 0, 450);
+    failLevel->levelname = "Level";
+    for (GameObject* panel : {p.run, p.complete, p.fail, p.hub}) panel->SetActive(false);
+    return f;
+}
+
+// The run's coin wallet on the HUD and the icon flyer that brings coins to it.
+void BuildCoinWallet(const Hud& hud, const EndFigures& end, Transform* canvas, Camera* camera) {
+    auto* wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
+    wallet->coinText = hud.coinCounter;
+    wallet->coinTextAnim = Pulse(hud.coinCounter->gameObject(), "Pop");
+    wallet->coinAnim = Pulse(hud.coinImage->gameObject(), "Pop");
+    wallet->collectCoinText = end.runCoins;
+    wallet->orignalColor = Color32(255, 255, 255, 255);
+
+    auto* icons = GameObject::Create("IconsAnimator")->AddComponent<IconsAnimator>();
+    icons->coinIcon = Templates::Find(kCoinIconTemplate);
+    icons->coinIconRef = hud.coinImage->transform();
+    GameObject* spawnAnchor = GameObject::Create("IconSpawn", canvas);
+    spawnAnchor->AddComponent<RectTransform>();
+    icons->MainspawnPos = spawnAnchor->transform();
+    icons->parentCanvasPanel = hud.root->transform();
+    icons->_mainCamera = camera;
+}
+
+struct PlayerParts {
+    SplineFollower* follower = nullptr;
+    Marrowind::SpiderHandler* creature = nullptr;
+    SpiderController* controller = nullptr;
+};
+
+// The creature on the player: its level badge, particles, moves, magnet and doors.
+Marrowind::SpiderHandler* BuildCreature(GameObject* player, const MainLevelContent& content) {
+    GameObject* spider = GameObject::Create("Spider", player->transform());
+    auto* creature = spider->AddComponent<Marrowind::SpiderHandler>();
+    creature->insectHolder = GameObject::Create("InsectHolder", spider->transform())->transform();
+    GameObject* badge = GameObject::Create("LevelCanvus", spider->transform());
+    badge->AddComponent<RectTransform>();
+    badge->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    creature->levelCanvus = badge;
+    creature->levelText = Caption("LevelText", badge->transform());
+    creature->levelContainer = Pulse(badge, "Pop");
+    creature->sPiderCanvusDataSheet = content.player.badgePositions;
+    auto particle = [&](const char* n) {
+        auto* p = GameObject::Create(n, spider->transform())->AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        return p;
+    };
+    creature->eatParticle = particle("EatParticle");
+    creature->endPointeatParticle = particle("EndPointEatParticle");
+    creature->deathParticle = particle("DeathParticle");
+    creature->food = particle("FoodParticle");
+    creature->booster = particle("BoosterParticle");
+    creature->upGrade = particle("UpgradeParticle");
+    creature->popUpCharacter = Pulse(spider, "Spin");
+    creature->shakeCharacter = Pulse(spider, "Hit");
+    creature->spinCharacter = Pulse(spider, "Pop");
+    GameObject* magnetRadius = GameObject::Create("MagnetRadius", spider->transform());
+    magnetRadius->SetActive(false);
+    auto* magnet = spider->AddComponent<SphereCollider>();
+    magnet->isTrigger = true;
+    magnet->radius = kMagnetReach;
+    magnet->set_enabled(false);
+    spider->layer = kMagnetLayer;
+    KeepMagnetToFood();
+    creature->Magnet_Radius = magnetRadius;
+    creature->magnet_collider = magnet;
+    GameObject* inDoor = GameObject::Create("InDoor", spider->transform());
+    GameObject* outDoor = GameObject::Create("OutDoor", spider->transform());
+    inDoor->SetActive(false);
+    outDoor->SetActive(false);
+    creature->inDoor = inDoor;
+    creature->outDoor = outDoor;
+    return creature;
+}
+
+// The runner rides the track; the player steers on it; the creature sits on the player. The run
+// camera rides behind and above the runner; the hub camera looks down from higher.
+PlayerParts BuildPlayer(const CameraParts& cams, const MainLevelContent& content) {
+    PlayerParts p;
+    GameObject* runner = GameObject::Create("Runner");
+    p.follower = runner->AddComponent<SplineFollower>();
+    GameObject* player = GameObject::Create("Player", runner->transform());
+    player->tag = "Player";
+    player->AddComponent<Rigidbody>()->useGravity = false;
+    player->AddComponent<BoxCollider>()->isTrigger = false;
+    cams.run->follow = runner->transform();
+    cams.run->lookAt = player->transform();
+    cams.run->followOffset = {0, 7, -9};
+    cams.hub->follow = player->transform();
+    cams.hub->lookAt = player->transform();
+    cams.hub->followOffset = {0, 12, -10};
+    p.creature = BuildCreature(player, content);
+
+    Strategies& strategies = SharedStrategies();
+    p.controller = player->AddComponent<SpiderController>();
+    p.controller->spiderBehaviours = {strategies.steering, strategies.walking};
+    p.controller->spiderHandler = p.creature;
+    p.controller->splineMove = p.follower;
+    p.controller->cameraRigAnimator = cams.rig;
+    p.controller->minClamp = kLaneHalfWidth;
+    p.controller->maxClamp = kLaneHalfWidth;
+    return p;
+}
+
+struct Profiles {
+    Marrowind::CharacterUpgrade* character = nullptr;
+    Marrowind::MoveSpeedUpgrade* speed = nullptr;
+};
+
+Profiles BuildProfiles(const MainLevelContent& content) {
+    GameObject* root = GameObject::Create("Profiles");
+    Profiles p;
+    p.character = GameObject::Create("CharacterUpgrade", root->transform())->AddComponent<Marrowind::CharacterUpgrade>();
+    p.speed = GameObject::Create("MoveSpeedUpgrade", root->transform())->AddComponent<Marrowind::MoveSpeedUpgrade>();
+    p.speed->moveSpeedSheet = content.player.speeds;
+    return p;
+}
+
+struct LevelParts {
+    Marrowind::LevelHandler* loader = nullptr;
+    TrackSceneParts track;
+};
+
+// The level loader with one track root per level file, the end point with the scene's boost
+// parts, and the shadow setting of the run and the hub.
+LevelParts BuildLevel(const PlayerParts& player, const MainLevelContent& content) {
+    LevelParts l;
+    l.loader = GameObject::Create("LevelHandler")->AddComponent<Marrowind::LevelHandler>();
+    l.loader->resourceLocation = content.catalog.resourceLocation;
+    GameObject* tracks = GameObject::Create("Tracks");
+    for (std::size_t i = 0; i < content.catalog.levels.size(); ++i) {
+        GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
+        root->SetActive(false);
+        Marrowind::LevelInfo row;
+        row.TrackData = root->transform();
+        row.TrackSplineMove = player.follower;
+        if (const auto& design = content.catalog.levels[i].design) {
+            row.fogColor = design->fogColor;
+            row.skyboxMaterial = Skybox(design->skybox);
+            row.fogStartValue = design->fogStart;
+            row.fogEndValue = design->fogEnd;
+        }
+        l.loader->levels.push_back(row);
+    }
+    GameObject* endPoint = GameObject::Create("EndPoint");
+    l.loader->endPointPrefeb = endPoint->transform();
+    l.track = BuildTrackSceneParts(endPoint, player.creature);
+
+    auto* shadows = GameObject::Create("ShadowSetting")->AddComponent<Marrowind::ShadowSetting>();
+    shadows->shadownDistance = kRunShadowDistance;
+    shadows->FreePlayshadownDistance = kHubShadowDistance;
+    return l;
+}
+
+struct LevelEnd {
+    SceneHandler* scenes = nullptr;
+    ClaimHandler* claim = nullptr;
+    Marrowind::PlayerShifting* shifting = nullptr;
+    Marrowind::ProgressionSystem* skins = nullptr;
+};
+
+// What a level's end leads to: the scene switcher, the claim, the end panels' buttons, the shift
+// into the hub and the skin bar.
+LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, SpiderController* controller) {
+    LevelEnd e;
+    e.scenes = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
+    e.claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
+    e.claim->completePanel = end.complete;
+    BindEndPanelButtons(panels.complete, panels.fail, controller, e.claim, e.scenes, kMainLevelSceneIndex);
+    e.shifting = GameObject::Create("PlayerShifting")->AddComponent<Marrowind::PlayerShifting>();
+    e.skins = GameObject::Create("ProgressionSystem")->AddComponent<Marrowind::ProgressionSystem>();
+    return e;
+}
+
+RefrenceManager* BuildReferences(const CameraParts& cams, const Panels& panels, const PlayerParts& player,
+                                 const LevelParts& level, const LevelEnd& end) {
+    auto* refs = GameObject::Create("RefrenceManager")->AddComponent<RefrenceManager>();
+    refs->mainCam = cams.camera;
+    refs->levelHandler = level.loader;
+    refs->uiManager = panels.ui;
+    refs->spiderController = player.controller;
+    refs->spiderHandler = player.creature;
+    refs->cameraSateController = cams.states;
+    refs->progressionSystem = end.skins;
+    refs->playerShifting = end.shifting;
+    refs->sceneHandler = end.scenes;
+    refs->claimHandler = end.claim;
+    refs->shieldBoost = level.track.shield;
+    return refs;
+}
+
+// The diamond wallet, its HUD on the run's HUD, and the castle screen it opens (hidden).
+Marrowind::MetaManager* BuildDiamondWallet(const Hud& hud, const PlayerParts& player, RefrenceManager* refs) {
+    auto* diamonds = GameObject::Create("CashAnimator")->AddComponent<Marrowind::CashAnimator>();
+    diamonds->diamondText = hud.diamondCounter;
+    diamonds->uiDiamondSpawnPos = hud.diamondImage->transform();
+    diamonds->screenDiamond = Templates::Find(kDiamondIconTemplate);
+    diamonds->cashSpawnPos = player.creature->transform();
+    auto* metaWallet = GameObject::Create("MetaManager")->AddComponent<Marrowind::MetaManager>();
+    GameObject* castle = Instantiate(Templates::Find(kMetaCastleTemplate));
+    metaWallet->metaHolder = castle->GetComponent<MetaHolder>();
+    refs->metaManager = metaWallet;
+    return metaWallet;
+}
+
+Button* HomeButton(const char* name, Transform* parent, float x, float y, const char* caption) {
+    return CaptionedButton(name, parent, x, y, caption, kCaptionSize);
 }
 void ShowOnClick(Button* button, GameObject* shown) {
     Ref<GameObject> target = shown;
@@ -181,16 +492,16 @@ void ShowOnClick(Button* button, GameObject* shown) {
 // their own taps while a tap anywhere else still starts the run. The store sits on the Shop tab,
 // the daily reward and the wheel open from the Bonus tab, and the castle opens from the wallet's
 // button on the Home tab.
-void BuildHomeScreen(GameObject* homePanel, Marrowind::UIHandler* ui, Marrowind::MetaManager* wallet,
-                     UpgradeProfile* character, UpgradeProfile* speed, RefrenceManager* refs) {
-    GameObject* screen = Instantiate(Templates::Find(kHomeScreenPath), homePanel->transform());
-    BindUpgradeProfiles(screen, character, speed);
+void BuildHomeScreen(const Panels& panels, Marrowind::MetaManager* wallet, const Profiles& profiles,
+                     RefrenceManager* refs) {
+    GameObject* screen = Instantiate(Templates::Find(kHomeScreenPath), panels.home->transform());
+    BindUpgradeProfiles(screen, profiles.character, profiles.speed);
     Transform* tabs = screen->transform();
-    Ref<Marrowind::UIHandler> uiRef = ui;
+    Ref<Marrowind::UIHandler> uiRef = panels.ui;
     for (const char* start : {"HomePanel/StartButtonInit", "HomePanel/StartButtonFinal"}) {
         Transform* t = tabs->Find(start);
         if (!t) continue;
-        t->gameObject()->AddComponent<Button>()->onClick.AddPersistentListener(ui, [uiRef] { uiRef->TapToPlay(); });
+        t->gameObject()->AddComponent<Button>()->onClick.AddPersistentListener(panels.ui, [uiRef] { uiRef->TapToPlay(); });
     }
 
     GameObject* store = Instantiate(Templates::Find(kCreatureStorePath), tabs->Find("ShopPanel"));
@@ -201,21 +512,17 @@ void BuildHomeScreen(GameObject* homePanel, Marrowind::UIHandler* ui, Marrowind:
     GameObject* wheel = Instantiate(Templates::Find(kLuckySpinnerPanelPath), bonus);
     daily->SetActive(false);
     wheel->SetActive(false);
-    ShowOnClick(HomeButton("DailyRewardButton", bonus, {-230, 0}, "DAILY REWARD"), daily);
-    ShowOnClick(HomeButton("LuckySpinButton", bonus, {230, 0}, "LUCKY SPIN"), wheel);
+    ShowOnClick(HomeButton("DailyRewardButton", bonus, -230, 0, "DAILY REWARD"), daily);
+    ShowOnClick(HomeButton("LuckySpinButton", bonus, 230, 0, "LUCKY SPIN"), wheel);
     // Drawn over their open buttons.
     daily->transform()->SetAsLastSibling();
     wheel->transform()->SetAsLastSibling();
 
     Transform* home = tabs->Find("HomePanel");
-    Button* castleButton = HomeButton("CastleButton", home, {-380, 250}, "CASTLE");
+    Button* castleButton = HomeButton("CastleButton", home, -380, 250, "CASTLE");
     Ref<Marrowind::MetaManager> walletRef = wallet;
     castleButton->onClick.AddPersistentListener(wallet, [walletRef] { walletRef->OpenMeta(); });
-    GameObject* hand = GameObject::Create("TutorialHand", castleButton->transform());
-    hand->AddComponent<RectTransform>()->sizeDelta = {80, 80};
-    auto* handImage = hand->AddComponent<Image>();
-    handImage->sprite = "hand";
-    handImage->raycastTarget = false;
+    GameObject* hand = Picture("TutorialHand", castleButton->transform(), 0, 0, 80, 80, "hand")->gameObject();
     hand->SetActive(false);
     wallet->tutorialHand = hand;
 }
@@ -230,20 +537,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     RegisterCreatureStoreTemplates();
     RegisterMetaCastleTemplates();
     RegisterRewardPanelTemplates();
-    Templates::Register(kDiamondIconTemplate, [] {
-        GameObject* icon = GameObject::Create("DiamondIcon");
-        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
-        auto* image = icon->AddComponent<Image>();
-        image->sprite = "Diamond";
-        image->raycastTarget = false;
-        return icon;
-    });
-    Templates::Register(kCoinIconTemplate, [] {
-        GameObject* icon = GameObject::Create("CoinIcon");
-        icon->AddComponent<RectTransform>()->sizeDelta = {60, 60};
-        icon->AddComponent<Image>()->sprite = "Coin";
-        return icon;
-    });
+    RegisterIconTemplates();
     c.player = LoadPlayerSheets(contentDir);
     if (!c.player.creatureModels) c.errors.push_back("creature_models.json could not be read");
     if (!c.player.badgePositions) c.errors.push_back("badge_positions.json could not be read");
@@ -260,255 +554,28 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     return c;
 }
 
+// The scene's parts in the order they are made (the order a scene file would hold them in):
+// services first, then what the camera, the canvas and the player need, then what links them.
 void RegisterMainLevelScene(const MainLevelContent& content, const std::string& name) {
     SceneManager::Register(name, kMainLevelSceneIndex, [content] {
         BuildServices();
         BuildWatchdog();
-
-        auto* factory = GameObject::Create("SpiderUpgradeManager")->AddComponent<SpiderUpgradeManager>();
-        factory->profiles = content.player.creatureModels;
-
-        // Camera and its rig of states.
-        GameObject* camGo = GameObject::Create("Main Camera");
-        camGo->tag = "MainCamera";
-        auto* camera = camGo->AddComponent<Camera>();
-        auto* brain = camGo->AddComponent<CameraBrain>();
-        auto* cams = GameObject::Create("CameraSateController")->AddComponent<CameraSateController>();
-        auto* runCam = GameObject::Create("vCamGamePlay", cams->transform())->AddComponent<VirtualCamera>();
-        auto* hubCam = GameObject::Create("vCamFreePlay", cams->transform())->AddComponent<VirtualCamera>();
-        cams->vCamGamePlay = runCam;
-        cams->vCamFreePlay = hubCam;
-        cams->cameraBrain = brain;
-        cams->myNoiseProfile = NoiseProfile{"Shake", 1, 1};
-        auto* rig = GameObject::Create("CameraRig")->AddComponent<Animator>(
-            AnimatorController::TriggerPerState("CameraRig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
-
-        // Canvas: swerve input underneath, HUD and panels above.
-        GameObject* canvasGo = GameObject::Create("Canvas");
-        canvasGo->AddComponent<RectTransform>();
-        canvasGo->AddComponent<Canvas>();
-        EnsureEventSystem();
-        GameObject* inputGo = Panel("InputManager", canvasGo->transform());
-        inputGo->AddComponent<Image>()->color = Color::clear();
-        inputGo->AddComponent<InputManager>();
-
-        GameObject* hud = Panel("HUD", canvasGo->transform());
-        GameObject* coinImage = GameObject::Create("CoinImage", hud->transform());
-        coinImage->AddComponent<RectTransform>()->sizeDelta = {80, 80};
-        auto* coinSprite = coinImage->AddComponent<Image>();
-        coinSprite->sprite = "Coin";
-        coinSprite->raycastTarget = false;
-        Text* coinCounter = Label("CoinCounter", hud->transform(), kStartBalance);
-        GameObject* diamondImage = GameObject::Create("DiamondImage", hud->transform());
-        diamondImage->AddComponent<RectTransform>()->sizeDelta = {80, 80};
-        auto* diamondSprite = diamondImage->AddComponent<Image>();
-        diamondSprite->sprite = "Diamond";
-        diamondSprite->raycastTarget = false;
-        Text* diamondCounter = Label("DiamondCounter", hud->transform(), std::to_string(Marrowind::MetaManager::Diamond()));
-
-        auto* ui = GameObject::Create("UIHandler")->AddComponent<Marrowind::UIHandler>();
-        ui->isMainLevel = true;
-        ui->delay = kFailPanelDelay;
-        GameObject* home = Panel("HomePanel", canvasGo->transform());
-        GameObject* run = Panel("GameplayPanel", canvasGo->transform());
-        GameObject* complete = Panel("CompletePanel", canvasGo->transform());
-        GameObject* fail = Panel("FailPanel", canvasGo->transform());
-        GameObject* hub = Panel("FreePlayPanel", canvasGo->transform());
-        ui->homePanel = home;
-        ui->gamplayPanel = run;
-        ui->competePanel = complete;
-        ui->levelFailPanel = fail;
-        ui->freePlayPanel = hub;
-        ui->levelCounter = Label("LevelCounter", home->transform());
-        ui->gamePlayCounter = Label("GamePlayCounter", run->transform());
-        GameObject* playGo = GameObject::Create("TapToPlay", home->transform());
-        Stretch(playGo);
-        playGo->AddComponent<Image>()->color = Color::clear();
-        auto* play = playGo->AddComponent<Button>();
-        Ref<Marrowind::UIHandler> uiRef = ui;
-        play->onClick.AddPersistentListener(ui, [uiRef] { uiRef->TapToPlay(); });
-        GameObject* barGo = GameObject::Create("ProgressBar", run->transform());
-        barGo->AddComponent<RectTransform>()->sizeDelta = {600, 40};
-        auto* bar = barGo->AddComponent<Image>();
-        bar->type = Image::Type::Filled;
-        bar->fillMethod = Image::FillMethod::Horizontal;
-        bar->set_fillAmount(0);
-        bar->raycastTarget = false;
-        ui->progressionBar = bar;
-        ui->barSprite = Pulse(barGo, "Rotate");
-
-        auto* completeHandle = complete->AddComponent<Marrowind::CompletePanel>();
-        completeHandle->completePanel = complete;
-        Text* runCoins = Label("CollectedCoins", complete->transform(), "0");
-        auto* completeLevel = complete->AddComponent<Marrowind::LevelNo>();
-        completeLevel->textLevelNo = Label("LevelNo", complete->transform());
-        completeLevel->levelname = "Level";
-        auto* failFigures = fail->AddComponent<Marrowind::FailPanel>();
-        failFigures->coinText = Label("Coins", fail->transform());
-        failFigures->characterLevel = Label("CharacterLevel", fail->transform());
-        auto* failLevel = fail->AddComponent<Marrowind::LevelNo>();
-        failLevel->textLevelNo = Label("LevelNo", fail->transform());
-        failLevel->levelname = "Level";
-        // Where the HUD and the panels' captions sit (canvas units from the screen's centre):
-        // the level and the run's bar at the top, the wallets under them, the end figures mid-screen.
-        auto place = [](GameObject* go, float x, float y) { go->GetComponent<RectTransform>()->anchoredPosition = {x, y}; };
-        place(ui->levelCounter.get()->gameObject(), 0, 650);
-        place(ui->gamePlayCounter.get()->gameObject(), 0, 880);
-        place(barGo, 0, 810);
-        place(coinImage, -330, 730);
-        place(coinCounter->gameObject(), -200, 730);
-        place(diamondImage, 200, 730);
-        place(diamondCounter->gameObject(), 330, 730);
-        place(completeLevel->textLevelNo.get()->gameObject(), 0, 450);
-        place(runCoins->gameObject(), 0, 300);
-        place(failLevel->textLevelNo.get()->gameObject(), 0, 450);
-        place(failFigures->coinText.get()->gameObject(), 0, 300);
-        place(failFigures->characterLevel.get()->gameObject(), 0, 200);
-        for (GameObject* p : {run, complete, fail, hub}) p->SetActive(false);
-
-        auto* wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
-        wallet->coinText = coinCounter;
-        wallet->coinTextAnim = Pulse(coinCounter->gameObject(), "Pop");
-        wallet->coinAnim = Pulse(coinImage, "Pop");
-        wallet->collectCoinText = runCoins;
-        wallet->orignalColor = Color32(255, 255, 255, 255);
-
-        auto* icons = GameObject::Create("IconsAnimator")->AddComponent<IconsAnimator>();
-        icons->coinIcon = Templates::Find(kCoinIconTemplate);
-        icons->coinIconRef = coinImage->transform();
-        GameObject* spawnAnchor = GameObject::Create("IconSpawn", canvasGo->transform());
-        spawnAnchor->AddComponent<RectTransform>();
-        icons->MainspawnPos = spawnAnchor->transform();
-        icons->parentCanvasPanel = hud->transform();
-        icons->_mainCamera = camera;
-
-        // The runner rides the track; the player steers on it; the creature sits on the player.
-        GameObject* runner = GameObject::Create("Runner");
-        auto* follower = runner->AddComponent<SplineFollower>();
-        GameObject* player = GameObject::Create("Player", runner->transform());
-        player->tag = "Player";
-        player->AddComponent<Rigidbody>()->useGravity = false;
-        player->AddComponent<BoxCollider>()->isTrigger = false;
-        // The run camera rides behind and above the runner; the hub camera looks down from higher.
-        runCam->follow = runner->transform();
-        runCam->lookAt = player->transform();
-        runCam->followOffset = {0, 7, -9};
-        hubCam->follow = player->transform();
-        hubCam->lookAt = player->transform();
-        hubCam->followOffset = {0, 12, -10};
-        GameObject* spider = GameObject::Create("Spider", player->transform());
-        auto* creature = spider->AddComponent<Marrowind::SpiderHandler>();
-        creature->insectHolder = GameObject::Create("InsectHolder", spider->transform())->transform();
-        GameObject* badge = GameObject::Create("LevelCanvus", spider->transform());
-        badge->AddComponent<RectTransform>();
-        badge->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
-        creature->levelCanvus = badge;
-        creature->levelText = Label("LevelText", badge->transform());
-        creature->levelContainer = Pulse(badge, "Pop");
-        creature->sPiderCanvusDataSheet = content.player.badgePositions;
-        auto particle = [&](const char* n) {
-            auto* p = GameObject::Create(n, spider->transform())->AddComponent<ParticleSystem>();
-            p->playOnAwake = false;
-            return p;
-        };
-        creature->eatParticle = particle("EatParticle");
-        creature->endPointeatParticle = particle("EndPointEatParticle");
-        creature->deathParticle = particle("DeathParticle");
-        creature->food = particle("FoodParticle");
-        creature->booster = particle("BoosterParticle");
-        creature->upGrade = particle("UpgradeParticle");
-        creature->popUpCharacter = Pulse(spider, "Spin");
-        creature->shakeCharacter = Pulse(spider, "Hit");
-        creature->spinCharacter = Pulse(spider, "Pop");
-        GameObject* magnetRadius = GameObject::Create("MagnetRadius", spider->transform());
-        magnetRadius->SetActive(false);
-        auto* magnet = spider->AddComponent<SphereCollider>();
-        magnet->isTrigger = true;
-        magnet->radius = kMagnetReach;
-        magnet->set_enabled(false);
-        spider->layer = kMagnetLayer;
-        KeepMagnetToFood();
-        creature->Magnet_Radius = magnetRadius;
-        creature->magnet_collider = magnet;
-        GameObject* inDoor = GameObject::Create("InDoor", spider->transform());
-        GameObject* outDoor = GameObject::Create("OutDoor", spider->transform());
-        inDoor->SetActive(false);
-        outDoor->SetActive(false);
-        creature->inDoor = inDoor;
-        creature->outDoor = outDoor;
-
-        Strategies& strategies = SharedStrategies();
-        auto* controller = player->AddComponent<SpiderController>();
-        controller->spiderBehaviours = {strategies.steering, strategies.walking};
-        controller->spiderHandler = creature;
-        controller->splineMove = follower;
-        controller->cameraRigAnimator = rig;
-        controller->minClamp = kLaneHalfWidth;
-        controller->maxClamp = kLaneHalfWidth;
-
-        GameObject* profiles = GameObject::Create("Profiles");
-        auto* character = GameObject::Create("CharacterUpgrade", profiles->transform())->AddComponent<Marrowind::CharacterUpgrade>();
-        auto* speed = GameObject::Create("MoveSpeedUpgrade", profiles->transform())->AddComponent<Marrowind::MoveSpeedUpgrade>();
-        speed->moveSpeedSheet = content.player.speeds;
-
-        // Level loader: one track root per level file.
-        auto* loader = GameObject::Create("LevelHandler")->AddComponent<Marrowind::LevelHandler>();
-        loader->resourceLocation = content.catalog.resourceLocation;
-        GameObject* tracks = GameObject::Create("Tracks");
-        for (std::size_t i = 0; i < content.catalog.levels.size(); ++i) {
-            GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
-            root->SetActive(false);
-            Marrowind::LevelInfo row;
-            row.TrackData = root->transform();
-            row.TrackSplineMove = follower;
-            if (const auto& design = content.catalog.levels[i].design) {
-                row.fogColor = design->fogColor;
-                row.skyboxMaterial = Skybox(design->skybox);
-                row.fogStartValue = design->fogStart;
-                row.fogEndValue = design->fogEnd;
-            }
-            loader->levels.push_back(row);
-        }
-        GameObject* endPoint = GameObject::Create("EndPoint");
-        loader->endPointPrefeb = endPoint->transform();
-        const TrackSceneParts trackParts = BuildTrackSceneParts(endPoint, creature);
-
-        auto* shadows = GameObject::Create("ShadowSetting")->AddComponent<Marrowind::ShadowSetting>();
-        shadows->shadownDistance = kRunShadowDistance;
-        shadows->FreePlayshadownDistance = kHubShadowDistance;
-
-        auto* scenes = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
-        auto* claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
-        claim->completePanel = completeHandle;
-        BindEndPanelButtons(complete, fail, controller, claim, scenes, kMainLevelSceneIndex);
-        auto* shifting = GameObject::Create("PlayerShifting")->AddComponent<Marrowind::PlayerShifting>();
-        auto* skins = GameObject::Create("ProgressionSystem")->AddComponent<Marrowind::ProgressionSystem>();
-
-        auto* refs = GameObject::Create("RefrenceManager")->AddComponent<RefrenceManager>();
-        refs->mainCam = camera;
-        refs->levelHandler = loader;
-        refs->uiManager = ui;
-        refs->spiderController = controller;
-        refs->spiderHandler = creature;
-        refs->cameraSateController = cams;
-        refs->progressionSystem = skins;
-        refs->playerShifting = shifting;
-        refs->sceneHandler = scenes;
-        refs->claimHandler = claim;
-        refs->shieldBoost = trackParts.shield;
-
-        // The diamond wallet, its HUD on the run's HUD, and the castle screen it opens (hidden).
-        auto* diamonds = GameObject::Create("CashAnimator")->AddComponent<Marrowind::CashAnimator>();
-        diamonds->diamondText = diamondCounter;
-        diamonds->uiDiamondSpawnPos = diamondImage->transform();
-        diamonds->screenDiamond = Templates::Find(kDiamondIconTemplate);
-        diamonds->cashSpawnPos = spider->transform();
-        auto* metaWallet = GameObject::Create("MetaManager")->AddComponent<Marrowind::MetaManager>();
-        GameObject* castle = Instantiate(Templates::Find(kMetaCastleTemplate));
-        metaWallet->metaHolder = castle->GetComponent<MetaHolder>();
-        refs->metaManager = metaWallet;
-        BuildHomeScreen(home, ui, metaWallet, character, speed, refs);
-        BuildTutorial(home);
+        GameObject::Create("SpiderUpgradeManager")->AddComponent<SpiderUpgradeManager>()->profiles =
+            content.player.creatureModels;
+        const CameraParts cams = BuildCamera();
+        GameObject* canvas = BuildCanvas();
+        const Hud hud = BuildHud(canvas->transform());
+        const Panels panels = BuildPanels(canvas->transform());
+        const EndFigures end = BuildEndPanels(panels);
+        BuildCoinWallet(hud, end, canvas->transform(), cams.camera);
+        const PlayerParts player = BuildPlayer(cams, content);
+        const Profiles profiles = BuildProfiles(content);
+        const LevelParts level = BuildLevel(player, content);
+        const LevelEnd levelEnd = BuildLevelEnd(panels, end, player.controller);
+        RefrenceManager* refs = BuildReferences(cams, panels, player, level, levelEnd);
+        Marrowind::MetaManager* wallet = BuildDiamondWallet(hud, player, refs);
+        BuildHomeScreen(panels, wallet, profiles, refs);
+        BuildTutorial(panels.home);
     });
 }
 

@@ -14,23 +14,16 @@ using namespace platform;
 
 namespace {
 
-void Caption(Button* button, const char* text) {
-    if (Transform* t = button->transform()->Find("Caption"))
-        if (auto* label = t->GetComponent<Text>()) label->text = text;
-}
-
 // A button that runs `action` once; later presses find it no longer interactable.
 template <class Action>
-Button* OnceButton(const std::string& name, Transform* parent, float x, float y, const Object* owner, Action action) {
-    GameObject* go = ui_blocks::Box(name, parent, x, y, 220, 80);
-    go->AddComponent<Image>()->sprite = "button";
-    auto* button = go->AddComponent<Button>();
+Button* OnceButton(const std::string& name, Transform* parent, float x, float y, const char* caption,
+                   const Object* owner, Action action) {
+    Button* button = ui_blocks::CaptionedButton(name, parent, x, y, caption);
     Ref<Button> self = button;
     button->onClick.AddPersistentListener(owner, [self, action] {
         if (Button* b = self.alive()) b->interactable = false;
         action();
     });
-    ui_blocks::Label("Caption", go->transform(), 0, 0, name);
     return button;
 }
 
@@ -40,21 +33,19 @@ EndPanelButtons BindEndPanelButtons(GameObject* completePanel, GameObject* failP
                                     ClaimHandler* claim, SceneHandler* scenes, int mainLevelIndex) {
     EndPanelButtons b;
     b.revive = ui_blocks::MakeButton("ReviveButton", failPanel->transform(), 0, -200, controller,
-                                     &SpiderController::RevivePlayer);
-    Caption(b.revive, "REVIVE");
+                                     &SpiderController::RevivePlayer, "REVIVE");
 
     Ref<SceneHandler> sceneRef = scenes;
-    b.retry = OnceButton("RetryButton", failPanel->transform(), 0, -380, scenes, [sceneRef, mainLevelIndex] {
+    b.retry = OnceButton("RetryButton", failPanel->transform(), 0, -380, "RETRY", scenes, [sceneRef, mainLevelIndex] {
         if (SceneHandler* s = sceneRef.alive()) s->ReloadSceneThroughIndex(mainLevelIndex);
     });
-    Caption(b.retry, "RETRY");
 
     Ref<ClaimHandler> claimRef = claim;
-    b.claim = OnceButton("ClaimButton", completePanel->transform(), 0, -300, claim, [claimRef, sceneRef, mainLevelIndex] {
+    b.claim = OnceButton("ClaimButton", completePanel->transform(), 0, -300, "CLAIM", claim,
+                         [claimRef, sceneRef, mainLevelIndex] {
         if (ClaimHandler* c = claimRef.alive()) c->OnClaimSuccessFull();
         if (SceneHandler* s = sceneRef.alive()) s->ReloadSceneThroughIndex(mainLevelIndex);
     });
-    Caption(b.claim, "CLAIM");
     return b;
 }
 
