@@ -57,10 +57,9 @@ std::optional<std::pair<Vector3, Vector3>> BoxOf(GameObject* go) {
     return std::nullopt;
 }
 
-int PlayerLevel() {
-    for (auto* c : FindObjectsOfType<Marrowind::SpiderHandler>()) return std::max(c->currentLevelCount, 1);
-    return 1;
-}
+// The player creature's level number, looked up once a frame: creatures it can eat look so.
+int g_playerLevel = 1;
+int PlayerLevel() { return g_playerLevel; }
 
 struct Kind {
     const char* what;
@@ -377,6 +376,8 @@ void ScenePainter::DrawWorld(int viewportHeight) {
     const Mat4 viewProj = ViewProjection(*cam);
     const Vector3 eye = cam->transform()->position();
     FrameBuilder frame(eye);
+    auto* player = FindObjectOfType<Marrowind::SpiderHandler>();
+    g_playerLevel = player ? std::max(player->currentLevelCount, 1) : 1;
     if (World* world = World::Current())
         for (GameObject* root : world->RootObjects()) frame.Walk(root, false);
 

@@ -3,7 +3,7 @@
 // The world. Every active object is drawn by the first of these that fits it:
 //   1. a `Renderer`: its mesh's box in its material's colour (the engine stand-in keeps no
 //      real meshes), turned and scaled with its object;
-//   2. an entry of the kind table (`kKinds` in scene_painter.cpp), matched by a component the
+//   2. an entry of the kind table (`Kinds()` in scene_painter.cpp), matched by a component the
 //      object carries: creatures (any `SpiderBase`, and the player's `SpiderHandler`) as
 //      rounded bodies sized by their level, food, diamonds, gates as translucent panels the
 //      size of their trigger, hurdles, pads and pickups;

@@ -108,8 +108,7 @@ bool Window::Open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const int w = std::max(90, static_cast<int>(std::lround(Screen::width * options.scale)));
     const int h = std::max(160, static_cast<int>(std::lround(Screen::height * options.scale)));
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     m.window = SDL_CreateWindow("Critter Run", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!m.window) return m.Fail(std::string("no window: ") + SDL_GetError());
     m.context = SDL_GL_CreateContext(m.window);

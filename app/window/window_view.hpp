@@ -28,7 +28,6 @@ struct Options {
     bool pace = true;           // wait out each frame's real time
     bool keepFrames = false;    // read every frame back (for `lastFrame`)
     bool measureDraw = false;   // finish the GL work of each draw and time it
-    bool hidden = false;        // no window on the desktop (benchmarks)
 };
 
 // Pixels of a frame, rows from the top, four bytes (RGBA) a pixel.

@@ -333,10 +333,13 @@ TEST_F(WindowTest, HomeScreenTabsAndPanelsOpenWithTheMouse) {
         std::function<bool()> shown;
         const char* what;
         bool touch = false;
+        bool resized = false;  // the window made wide first: the game sits between bars
     };
     const std::vector<Case> cases = {
         {{"ShopButton"}, [] { return FindObjectOfType<SpiderStoreHandler>() != nullptr; }, "the store"},
         {{"ShopButton"}, [] { return FindObjectOfType<SpiderStoreHandler>() != nullptr; }, "the store, by touch", true},
+        {{"ShopButton"}, [] { return FindObjectOfType<SpiderStoreHandler>() != nullptr; }, "the store, resized", false,
+         true},
         {{"BonusButton", "DailyRewardButton"}, [] { return FindObjectOfType<Reward_Systems::Daily_Rewards::DailyRewardSystem>() != nullptr; },
          "the daily reward"},
         {{"BonusButton", "LuckySpinButton"}, [] { return FindObjectOfType<Reward_Systems::Spinner_System::Spinner>() != nullptr; }, "the wheel"},
@@ -352,12 +355,14 @@ TEST_F(WindowTest, HomeScreenTabsAndPanelsOpenWithTheMouse) {
         bool shown = false;
         int frames = 0;
         EXPECT_EQ(Play(true, [&](Host&) {
+            if (c.resized && frames == 0) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 800, 600);
             if (!HomeShown() && taps.tapped() == 0) return ++frames < 2000;
             shown = taps.Step(window) && c.shown();
             return !shown && ++frames < 2000;
         }, false), 0);
         EXPECT_TRUE(shown) << c.what << " did not open (" << taps.tapped() << " of " << c.taps.size() << " taps)";
         window.Close();
+        fs::remove_all(dir / "saves");  // each case starts as a new player
     }
 }
 
