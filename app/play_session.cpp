@@ -579,7 +579,16 @@ int Session::Run() {
                 }
                 if (options_.person && result == 0) {
                     if (!options_.afterFrame) result = Fail("a person's game needs a window to take the input");
-                    while (result == 0) Step();
+                    // The person's runs count in the summary as they end.
+                    for (GameState before = GameManagers::gameState; result == 0;) {
+                        Step();
+                        const GameState now = GameManagers::gameState;
+                        if (before == GameState::Gameplay && (now == GameState::Complete || now == GameState::Fail)) {
+                            ++summary_.levelsPlayed;
+                            ++(now == GameState::Complete ? summary_.completed : summary_.failed);
+                        }
+                        before = now;
+                    }
                 }
                 for (int i = 0; result == 0 && i < options_.levels; ++i) {
                     result = PlayLevel(i);

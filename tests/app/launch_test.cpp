@@ -1,5 +1,6 @@
 // The window's options on the shared command line, and where the game finds its content.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ TEST(WindowArgs, WindowOptionsAreReadAndChecked) {
 }
 
 TEST(ContentDir, AskedFolderMustHoldContent) {
-    const fs::path dir = fs::temp_directory_path() / "critter_content_lookup";
+    // Unique per process: other checkouts may run the same tests at the same time.
+    const fs::path dir = fs::temp_directory_path() / ("critter_content_lookup_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     ContentLookup none = FindContentDir(dir.string());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,10 @@ protected:
     window_view::Window window;
 
     void SetUp() override {
+        // Unique per process: other checkouts may run the same tests at the same time.
         dir = fs::temp_directory_path() /
-              ("critter_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("critter_window_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -72,9 +75,10 @@ protected:
         o.quiet = true;
         o.person = person;
         o.afterFrame = [&](Host& host) { return window.Present(host) && each(host); };
-        PlaySummary summary;
+        summary = PlaySummary{};
         return RunPlay(o, summary, {});
     }
+    PlaySummary summary;  // of the last Play
 
     // The window-picture rectangle of a UI element.
     Box Rect(const GameObject* go) const {
@@ -390,6 +394,8 @@ TEST_F(WindowTest, ScriptedPersonPlaysALevelAndGoesOnFromItsEndPanel) {
     }, false), 0);
     ASSERT_TRUE(onward) << "the run never ended";
     EXPECT_TRUE(back) << "the end panel's button did not lead on to the next run's home screen";
+    EXPECT_EQ(summary.levelsPlayed, 1);
+    EXPECT_EQ(summary.completed + summary.failed, 1);
 }
 
 namespace {
@@ -415,7 +421,8 @@ protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("critter_window_cmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("critter_window_cmd_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
