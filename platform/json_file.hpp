@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -47,15 +48,21 @@ std::string Where(const std::string& source, std::string_view entry);
 // The JSON exception's text without its "[json.exception.x.n] " tag, as valid UTF-8.
 std::string Reason(const std::exception& e);
 
-// Runs `read` (which returns std::optional<std::string>, an error or nothing) and catches every
-// JSON exception it lets out, as "<source>: <entry>: <reason>".
-template <class Read>
-std::optional<std::string> Guard(const std::string& source, std::string_view entry, Read&& read) {
+// Runs `read` and turns any JSON exception it lets out into `refuse("<source>: <entry>: <reason>")`,
+// which returns what `read` would have.
+template <class Read, class Refuse>
+auto Guard(const std::string& source, std::string_view entry, Read&& read, Refuse&& refuse) -> decltype(read()) {
     try {
         return read();
     } catch (const nlohmann::json::exception& e) {
-        return Where(source, entry) + ": " + Reason(e);
+        return refuse(Where(source, entry) + ": " + Reason(e));
     }
+}
+
+// The same for a reader that returns an error or nothing (std::optional<std::string>).
+template <class Read>
+std::optional<std::string> Guard(const std::string& source, std::string_view entry, Read&& read) {
+    return Guard(source, entry, std::forward<Read>(read), [](std::string error) { return std::optional<std::string>(error); });
 }
 
 // The value as JSON text for a message; invalid UTF-8 shows as U+FFFD instead of throwing.

@@ -6,8 +6,10 @@
 
 namespace Marrowind {
 
-CollectableDataSheet::Result CollectableDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
-    auto fail = [](std::string e) { return Result{nullptr, std::move(e)}; };
+namespace {
+
+CollectableDataSheet::Result Read(const nlohmann::json& doc, const std::string& source) {
+    auto fail = [](std::string e) { return CollectableDataSheet::Result{nullptr, std::move(e)}; };
     if (!doc.is_object() || !doc.contains("collectAbleDatas") || !doc["collectAbleDatas"].is_array())
         return fail(source + ": needs a list \"collectAbleDatas\"");
     const auto& list = doc["collectAbleDatas"];
@@ -29,6 +31,14 @@ CollectableDataSheet::Result CollectableDataSheet::FromJson(const nlohmann::json
         sheet->collectAbleDatas.push_back({t, *type});
     }
     return {sheet, {}};
+}
+
+}  // namespace
+
+CollectableDataSheet::Result CollectableDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
+    return platform::json_file::Guard(
+        source, "collectAbleDatas", [&] { return Read(doc, source); },
+        [](std::string error) { return CollectableDataSheet::Result{nullptr, std::move(error)}; });
 }
 
 CollectableDataSheet::Result CollectableDataSheet::Load(const std::string& path) {

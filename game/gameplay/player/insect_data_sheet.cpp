@@ -8,7 +8,9 @@ SheetResult<InsectDataSheet> InsectDataSheet::Load(const std::string& path) {
     return FromJson(*doc.json, path);
 }
 
-SheetResult<InsectDataSheet> InsectDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
+namespace {
+
+SheetResult<InsectDataSheet> Read(const nlohmann::json& doc, const std::string& source) {
     std::string error;
     const nlohmann::json* list = sheet_file::RequireList(doc, source, "spiderDataSheets", error);
     if (!list) return {nullptr, error};
@@ -37,4 +39,12 @@ SheetResult<InsectDataSheet> InsectDataSheet::FromJson(const nlohmann::json& doc
         sheet->spiderDataSheets.push_back({t, static_cast<SpiderLevel>(value)});
     }
     return {sheet, {}};
+}
+
+}  // namespace
+
+SheetResult<InsectDataSheet> InsectDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
+    return platform::json_file::Guard(
+        source, "spiderDataSheets", [&] { return Read(doc, source); },
+        [](std::string error) { return SheetResult<InsectDataSheet>{nullptr, std::move(error)}; });
 }

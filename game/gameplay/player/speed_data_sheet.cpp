@@ -1,5 +1,6 @@
 #include "game/gameplay/player/speed_data_sheet.hpp"
 
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 
 float SpeedDataSheet::SpeedAt(int index) const {
@@ -18,7 +19,9 @@ SheetResult<SpeedDataSheet> SpeedDataSheet::Load(const std::string& path) {
     return FromJson(*doc.json, path);
 }
 
-SheetResult<SpeedDataSheet> SpeedDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
+namespace {
+
+SheetResult<SpeedDataSheet> Read(const nlohmann::json& doc, const std::string& source) {
     std::string error;
     const nlohmann::json* list = sheet_file::RequireList(doc, source, "speedSheet", error);
     if (!list) return {nullptr, error};
@@ -30,4 +33,12 @@ SheetResult<SpeedDataSheet> SpeedDataSheet::FromJson(const nlohmann::json& doc, 
         sheet->speedSheet.push_back(*f);
     }
     return {sheet, {}};
+}
+
+}  // namespace
+
+SheetResult<SpeedDataSheet> SpeedDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
+    return platform::json_file::Guard(
+        source, "speedSheet", [&] { return Read(doc, source); },
+        [](std::string error) { return SheetResult<SpeedDataSheet>{nullptr, std::move(error)}; });
 }

@@ -1,5 +1,6 @@
 #include "game/gameplay/player/spider_canvus_data.hpp"
 
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 
 platform::Vector3 SPiderCanvusData::PositionFor(int levelNumber) const {
@@ -19,7 +20,9 @@ SheetResult<SPiderCanvusData> SPiderCanvusData::Load(const std::string& path) {
     return FromJson(*doc.json, path);
 }
 
-SheetResult<SPiderCanvusData> SPiderCanvusData::FromJson(const nlohmann::json& doc, const std::string& source) {
+namespace {
+
+SheetResult<SPiderCanvusData> Read(const nlohmann::json& doc, const std::string& source) {
     std::string error;
     const nlohmann::json* list = sheet_file::RequireList(doc, source, "canvasPosition", error);
     if (!list) return {nullptr, error};
@@ -37,4 +40,12 @@ SheetResult<SPiderCanvusData> SPiderCanvusData::FromJson(const nlohmann::json& d
         sheet->canvasPosition.push_back({v[0], v[1], v[2]});
     }
     return {sheet, {}};
+}
+
+}  // namespace
+
+SheetResult<SPiderCanvusData> SPiderCanvusData::FromJson(const nlohmann::json& doc, const std::string& source) {
+    return platform::json_file::Guard(
+        source, "canvasPosition", [&] { return Read(doc, source); },
+        [](std::string error) { return SheetResult<SPiderCanvusData>{nullptr, std::move(error)}; });
 }
