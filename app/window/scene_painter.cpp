@@ -459,7 +459,11 @@ Vector3 At(const std::array<Vector3, 4>& c, float u, float v) {
 
 void FilledImage(QuadBatch& quads, const Image& image, const std::array<Vector3, 4>& c, Color color) {
     const float f = image.fillAmount();
-    if (f <= 0) return;
+    // The unfilled part shows faintly, so an empty bar or ring still reads as one.
+    const Color faint(color.r * 0.3f, color.g * 0.3f, color.b * 0.35f, color.a * 0.45f);
+    const bool straight = image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical;
+    if (straight) quads.Quad(c.data(), faint);
+    if (f <= 0 && straight) return;
     switch (image.fillMethod) {
         case Image::FillMethod::Horizontal: {
             const Vector3 q[4] = {At(c, 0, 0), At(c, 0, 1), At(c, f, 1), At(c, f, 0)};
@@ -473,28 +477,27 @@ void FilledImage(QuadBatch& quads, const Image& image, const std::array<Vector3,
         }
         default: break;
     }
-    // Radial fills: a fan from the centre (360), the bottom edge's middle (180) or the
-    // bottom-left corner (90), clockwise from the top or the left, clipped to the rectangle.
-    float cu = 0.5f, cv = 0.5f, start = 90, sweep = 360;
-    if (image.fillMethod == Image::FillMethod::Radial180) cv = 0, start = 180, sweep = 180;
-    if (image.fillMethod == Image::FillMethod::Radial90) cu = 0, cv = 0, start = 90, sweep = 90;
-    const int steps = std::max(2, static_cast<int>(48 * f * sweep / 360));
-    auto edge = [&](float degrees) {
-        const float a = degrees * Mathf::Deg2Rad;
-        const float du = std::cos(a), dv = std::sin(a);
-        float t = 1e9f;
-        if (du > 1e-6f) t = std::min(t, (1 - cu) / du);
-        if (du < -1e-6f) t = std::min(t, -cu / du);
-        if (dv > 1e-6f) t = std::min(t, (1 - cv) / dv);
-        if (dv < -1e-6f) t = std::min(t, -cv / dv);
-        return At(c, cu + du * t, cv + dv * t);
+    // Radial fills are round, as their pictures are: a disc filled clockwise from the top about
+    // its centre (360), a half disc about the bottom edge's middle from the left (180), a quarter
+    // disc about the bottom-left corner from the top (90).
+    float cu = 0.5f, cv = 0.5f, start = 90, sweep = 360, ru = 0.5f, rv = 0.5f;
+    if (image.fillMethod == Image::FillMethod::Radial180) cv = 0, start = 180, sweep = 180, rv = 1;
+    if (image.fillMethod == Image::FillMethod::Radial90) cu = 0, cv = 0, start = 90, sweep = 90, ru = 1, rv = 1;
+    auto fan = [&](float amount, Color shade) {
+        const int steps = std::max(2, static_cast<int>(64 * amount * sweep / 360));
+        const Vector3 centre = At(c, cu, cv);
+        auto rim = [&](float degrees) {
+            const float a = degrees * Mathf::Deg2Rad;
+            return At(c, cu + std::cos(a) * ru, cv + std::sin(a) * rv);
+        };
+        for (int i = 0; i < steps; ++i) {
+            const Vector3 tri[3] = {centre, rim(start - sweep * amount * i / steps),
+                                    rim(start - sweep * amount * (i + 1) / steps)};
+            quads.Triangle(tri, shade);
+        }
     };
-    const Vector3 centre = At(c, cu, cv);
-    for (int i = 0; i < steps; ++i) {
-        const float a0 = start - sweep * f * i / steps, a1 = start - sweep * f * (i + 1) / steps;
-        const Vector3 tri[3] = {centre, edge(a0), edge(a1)};
-        quads.Triangle(tri, color);
-    }
+    fan(1, faint);
+    if (f > 0) fan(f, color);
 }
 
 }  // namespace
@@ -526,8 +529,6 @@ void ScenePainter::DrawCanvases(int viewportHeight) {
                 color = Color(color.r * art.r, color.g * art.g, color.b * art.b, color.a);
                 if (color.a <= 0.004f) continue;
                 if (image->type == Image::Type::Filled) {
-                    // The unfilled part shows faintly, so an empty bar or ring still reads as one.
-                    quads_.Quad(c.data(), Color(color.r * 0.3f, color.g * 0.3f, color.b * 0.35f, color.a * 0.45f));
                     FilledImage(quads_, *image, c, color);
                 } else {
                     quads_.Quad(c.data(), color);
