@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include "play_session.hpp"
 #include "platform/application.hpp"
 #include "platform/camera.hpp"
+#include "platform/physics.hpp"
+#include "platform/rendering.hpp"
 #include "platform/scene.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
@@ -272,6 +275,47 @@ TEST_F(WindowTest, ScriptedPersonTapsStartThenDragsLeft) {
     EXPECT_LT(after, before - 0.3f) << "dragging left did not move the creature left";
 }
 
+TEST_F(WindowTest, NewKindsDrawByTheirRendererOrTheirColliderWithoutWindowChanges) {
+    window_view::Options view;
+    view.pace = false;
+    view.keepFrames = true;
+    ASSERT_TRUE(window.Open(view)) << window.error();
+    Host host;
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>();
+    camera->transform()->SetPosition({0, 1, -8});
+    // A renderer: its mesh's box in its material's colour.
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition({-1.5f, 1, 0});
+    crate->AddComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{"Crate", {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}}));
+    auto material = std::make_shared<Material>("Red");
+    material->SetColor(Color(1, 0, 0));
+    crate->AddComponent<MeshRenderer>()->sharedMaterial = material;
+    // A kind the window has never heard of, with only a solid collider.
+    GameObject* boulder = GameObject::Create("Boulder_3");
+    boulder->transform()->SetPosition({1.5f, 1, 0});
+    boulder->AddComponent<SphereCollider>()->radius = 0.6f;
+    host.Step();
+    ASSERT_TRUE(window.Present(host));
+    const auto at = [&](Vector3 world) {
+        const Box b = Around(world, 0);
+        return window.lastFrame().At(b.x0, b.y0);
+    };
+    const Color32 red = at({-1.5f, 1, 0}), rock = at({1.5f, 1, 0}), sky = at({0, 4, 0});
+    EXPECT_TRUE(red.r > 120 && red.g < 40 && red.b < 40) << int(red.r) << "," << int(red.g) << "," << int(red.b);
+    auto far = [](Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60; };
+    EXPECT_TRUE(far(rock, sky)) << "the boulder is not drawn";
+    // Its colour is its kind's own: another boulder looks the same.
+    GameObject* second = GameObject::Create("Boulder_12");
+    second->transform()->SetPosition({0, 1, 0});
+    second->AddComponent<SphereCollider>()->radius = 0.6f;
+    host.Step();
+    ASSERT_TRUE(window.Present(host));
+    const Color32 again = at({0, 1.0f, 0});
+    EXPECT_FALSE(far(again, rock)) << "two boulders drawn in different colours";
+}
+
 // A person's taps, one button after another, each pressed for a frame and released the next.
 // With `touch`, the taps are a finger on a touch screen instead of the mouse.
 class Taps {
@@ -468,6 +512,18 @@ TEST_F(WindowCommandTest, NoDisplayIsOneLineAndExitOne) {
     const Ran r = RunCommand(Window("--frames 2", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output, "critter-run: no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    const Ran wrong = RunCommand(Window("--frames 2", "env DISPLAY=:7777 "));
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(wrong.output.rfind("critter-run: no display for the window: cannot open the X display :7777", 0), 0u)
+        << wrong.output;
+}
+
+TEST_F(WindowCommandTest, NoOpenGl33IsOneLineAndExitOne) {
+    // Mesa's drivers can be told to offer less than the window needs.
+    const Ran r = RunCommand(Window("--frames 2", "env MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLSL_VERSION_OVERRIDE=130 "));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(r.output.rfind("critter-run: no OpenGL 3.3", 0), 0u) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 TEST_F(WindowCommandTest, HeadlessCommandWithoutSubcommandHandsOverToTheWindow) {
