@@ -31,7 +31,7 @@ void LogPaid(const std::string& dotted, const std::string& plain, const char* re
 }
 
 // Frees an ad and makes sure none of our handlers can run for it again.
-void Release(FullScreenAd& ad) {
+void ReleaseAd(FullScreenAd& ad) {
     ad.OnAdPaid = nullptr;
     ad.OnAdImpressionRecorded = nullptr;
     ad.OnAdClicked = nullptr;
@@ -52,7 +52,125 @@ void Release(BannerView& view) {
     view.Destroy();
 }
 
+// The service's load call of each format.
+void SendLoad(const std::string& unitId, LoadCallback<InterstitialAd> done) {
+    Phone::Ads().LoadInterstitialAd(unitId, AdRequest{}, std::move(done));
+}
+void SendLoad(const std::string& unitId, LoadCallback<RewardedAd> done) {
+    Phone::Ads().LoadRewardedAd(unitId, AdRequest{}, std::move(done));
+}
+void SendLoad(const std::string& unitId, LoadCallback<AppOpenAd> done) {
+    Phone::Ads().LoadAppOpenAd(unitId, AdRequest{}, std::move(done));
+}
+
 }  // namespace
+
+// ---- the full-screen slots ----
+
+const FullScreenFormat AdmobManager::kInterstitialFormat{
+    "Interstitial ad", "Interstitial ad", true, "Loading interstitial ad.", "Destroying interstitial ad.",
+    "Unexpected error: Interstitial load event fired with null ad and null error.", LogLevel::Info,
+    /*failedLoadHidesOverlay=*/true, /*coversScreen=*/true, &AdmobManager::LoadADMOBINTERTIAL};
+const FullScreenFormat AdmobManager::kRewardedFormat{
+    "Rewarded ad", "Rewarded ad", true, "Loading rewarded ad.", "Destroying rewarded ad.",
+    "Unexpected error: Rewarded load event fired with null ad and null error.", LogLevel::Error,
+    /*failedLoadHidesOverlay=*/false, /*coversScreen=*/true, &AdmobManager::LoadAdmobRewardedAd};
+const FullScreenFormat AdmobManager::kAppOpenFormat{
+    "App open ad", "App Open ad", false, "Loading app open ad Tovan.", "Destroying app open ad.",
+    "Unexpected error: App open ad load event fired with  null ad and null error.", LogLevel::Error,
+    /*failedLoadHidesOverlay=*/false, /*coversScreen=*/false, &AdmobManager::LoadAdAPPOPEN};
+
+template <class Ad>
+void FullScreenSlot<Ad>::Load(AdmobManager& layer, const std::string& unitId) {
+    const std::string what = std::string(format_.name) + " load";
+    if (inFlight_) {
+        Debug::Log(what + " not sent: one is already in flight.");
+        return;
+    }
+    if (!layer.AdsAllowed()) {
+        Debug::LogWarning(what + " not sent: ads may not be requested under the current consent.");
+        return;
+    }
+    Destroy();
+    Debug::Log(format_.loading);
+    inFlight_ = true;
+    // The slot lives as long as its layer, so a live layer means a live slot.
+    Ref<AdmobManager> self(&layer);
+    SendLoad(unitId, [self, slot = this](std::shared_ptr<Ad> ad, std::optional<LoadAdError> error) {
+        if (auto* m = self.alive())
+            slot->Landed(*m, std::move(ad), error);
+        else if (ad)
+            ReleaseAd(*ad);
+    });
+}
+
+template <class Ad>
+void FullScreenSlot<Ad>::Landed(AdmobManager& layer, std::shared_ptr<Ad> ad, const std::optional<LoadAdError>& error) {
+    inFlight_ = false;
+    if (error) {
+        if (format_.failedLoadHidesOverlay) layer.SetOverlay(false);
+        Debug::Write(format_.loadFailureLevel, std::string(format_.name) + " failed to load an ad with error : " + error->GetMessage());
+        return;
+    }
+    if (!ad) {
+        Debug::Write(format_.loadFailureLevel, format_.emptyLoad);
+        return;
+    }
+    Debug::Log(std::string(format_.name) + " loaded with response : " + Describe(ad->GetResponseInfo()));
+    if (ad_ && ad_ != ad) Destroy();
+    ad_ = std::move(ad);
+    layer.RegisterEventHandlersFor(*ad_);
+}
+
+template <class Ad>
+void FullScreenSlot<Ad>::Destroy() {
+    if (!ad_) return;
+    Debug::Log(format_.destroying);
+    Release();
+}
+
+template <class Ad>
+void FullScreenSlot<Ad>::Release() {
+    if (ad_) ReleaseAd(*ad_);
+    ad_.reset();
+}
+
+template <class Ad>
+void FullScreenSlot<Ad>::Listen(AdmobManager& layer, Ad& ad) const {
+    const FullScreenFormat& f = format_;
+    const std::string name = f.name;
+    Ref<AdmobManager> self(&layer);
+    ad.OnAdPaid = [&f](AdValue value) { LogPaid(f.name, f.paidName, f.paidRevenue ? f.name : nullptr, value); };
+    ad.OnAdImpressionRecorded = [name] { Debug::Log(name + " recorded an impression."); };
+    ad.OnAdClicked = [name] { Debug::Log(name + " was clicked."); };
+    ad.OnAdFullScreenContentOpened = [name] { Debug::Log(name + " full screen content opened."); };
+    if (f.coversScreen) {
+        ad.OnAdFullScreenContentClosed = [self, &f, name] {
+            auto* m = self.alive();
+            if (!m) return;
+            m->SetOverlay(false);
+            m->StartCoroutine(m->SetAdmobEvent(), "SetAdmobEvent");
+            (m->*f.reload)();
+            Debug::Log(name + " full screen content closed.");
+        };
+        ad.OnAdFullScreenContentFailed = [self, name](AdError error) {
+            if (auto* m = self.alive()) m->SetOverlay(false);
+            Debug::LogError(name + " failed to open full screen content with error : " + error.GetMessage());
+        };
+    } else {
+        ad.OnAdFullScreenContentClosed = [self, &f, name] {
+            Debug::Log(name + " full screen content closed.");
+            if (auto* m = self.alive()) (m->*f.reload)();
+        };
+        ad.OnAdFullScreenContentFailed = [name](AdError error) {
+            Debug::LogError(name + " failed to open full screen content with error : " + error.GetMessage());
+        };
+    }
+}
+
+template class FullScreenSlot<InterstitialAd>;
+template class FullScreenSlot<RewardedAd>;
+template class FullScreenSlot<AppOpenAd>;
 
 Ref<AdmobManager> AdmobManager::_instance;
 
@@ -101,14 +219,11 @@ AdmobManager::~AdmobManager() { ReleaseAll(); }
 
 void AdmobManager::ReleaseAll() {
     // Only at the end of the process (or of a test): nothing we hold may outlive us.
-    for (FullScreenAd* ad : {static_cast<FullScreenAd*>(_interstitialAd.get()), static_cast<FullScreenAd*>(_rewardedAd.get()),
-                             static_cast<FullScreenAd*>(_appOpenAd.get())})
-        if (ad) Release(*ad);
+    _interstitialAd.Release();
+    _rewardedAd.Release();
+    _appOpenAd.Release();
     for (BannerView* view : {_bannerViewSmall.get(), _bannerViewrec.get()})
         if (view) Release(*view);
-    _interstitialAd.reset();
-    _rewardedAd.reset();
-    _appOpenAd.reset();
     _bannerViewSmall.reset();
     _bannerViewrec.reset();
     _pendingRewardAction = nullptr;
@@ -173,12 +288,12 @@ void AdmobManager::ResetConsent() {
 Routine AdmobManager::LoadScene() {
     float timer = 0;
     for (;;) {
-        if (Showable(_appOpenAd.get())) break;
+        if (Showable(appOpenAd().get())) break;
         if (timer >= 7.0f) break;
         timer += Time::deltaTime;
         co_await WaitNextFrame{};
     }
-    if (Showable(_appOpenAd.get())) ShowAdAPPOPEN();
+    if (Showable(appOpenAd().get())) ShowAdAPPOPEN();
     co_await LoadSceneAsync();
 }
 
@@ -206,18 +321,6 @@ bool AdmobManager::AdsAllowed() const { return _consentController && _consentCon
 
 bool AdmobManager::Showable(const FullScreenAd* ad) const { return ad && ad->CanShowAd() && AdsAllowed(); }
 
-bool AdmobManager::MayLoad(Slot slot, const char* what) {
-    if (loadInFlight_[slot]) {
-        Debug::Log(std::string(what) + " not sent: one is already in flight.");
-        return false;
-    }
-    if (!AdsAllowed()) {
-        Debug::LogWarning(std::string(what) + " not sent: ads may not be requested under the current consent.");
-        return false;
-    }
-    return true;
-}
-
 void AdmobManager::SetOverlay(bool active) {
     if (auto* overlay = loadingScreen.alive()) overlay->SetActive(active);
 }
@@ -231,47 +334,12 @@ void AdmobManager::Setadmobevent2() { StartCoroutine(SetAdmobEvent(), "SetAdmobE
 
 // ---- interstitial ----
 
-void AdmobManager::LoadADMOBINTERTIAL() {
-    if (!MayLoad(kInterstitial, "Interstitial ad load")) return;
-    if (_interstitialAd) DestroyAdMOBINTERTIAL();
-    Debug::Log("Loading interstitial ad.");
-    loadInFlight_[kInterstitial] = true;
-    Ref<AdmobManager> self(this);
-    Phone::Ads().LoadInterstitialAd(admobInterstitialID1, AdRequest{},
-                                    [self](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error) {
-                                        if (auto* m = self.alive())
-                                            m->OnInterstitialLoaded(std::move(ad), error);
-                                        else if (ad)
-                                            Release(*ad);
-                                    });
-}
+void AdmobManager::LoadADMOBINTERTIAL() { _interstitialAd.Load(*this, admobInterstitialID1); }
 
-void AdmobManager::OnInterstitialLoaded(std::shared_ptr<InterstitialAd> ad, const std::optional<LoadAdError>& error) {
-    loadInFlight_[kInterstitial] = false;
-    if (error) {
-        SetOverlay(false);
-        Debug::Log("Interstitial ad failed to load an ad with error : " + error->GetMessage());
-        return;
-    }
-    if (!ad) {
-        Debug::Log("Unexpected error: Interstitial load event fired with null ad and null error.");
-        return;
-    }
-    Debug::Log("Interstitial ad loaded with response : " + Describe(ad->GetResponseInfo()));
-    if (_interstitialAd && _interstitialAd != ad) DestroyAdMOBINTERTIAL();
-    _interstitialAd = std::move(ad);
-    RegisterEventHandlersIntertial(*_interstitialAd);
-}
-
-void AdmobManager::DestroyAdMOBINTERTIAL() {
-    if (!_interstitialAd) return;
-    Debug::Log("Destroying interstitial ad.");
-    Release(*_interstitialAd);
-    _interstitialAd.reset();
-}
+void AdmobManager::DestroyAdMOBINTERTIAL() { _interstitialAd.Destroy(); }
 
 void AdmobManager::ShowAdMOBINTERRIAL() {
-    if (Showable(_interstitialAd.get())) {
+    if (Showable(interstitialAd().get())) {
         SetOverlay(true);
         StartCoroutine(ShowInterstitialWithDelay(), "ShowInterstitialWithDelay");
         return;
@@ -290,71 +358,19 @@ void AdmobManager::ShowAdMOBINTERRIALMAIN() {
     SetOverlay(false);
     isAdmobEvent = true;
     Debug::Log("Showing interstitial ad.");
-    if (Showable(_interstitialAd.get())) _interstitialAd->Show();
+    if (Showable(interstitialAd().get())) interstitialAd()->Show();
 }
 
-void AdmobManager::RegisterEventHandlersIntertial(InterstitialAd& ad) {
-    Ref<AdmobManager> self(this);
-    ad.OnAdPaid = [](AdValue value) { LogPaid("Interstitial ad", "Interstitial ad", "Interstitial ad", value); };
-    ad.OnAdImpressionRecorded = [] { Debug::Log("Interstitial ad recorded an impression."); };
-    ad.OnAdClicked = [] { Debug::Log("Interstitial ad was clicked."); };
-    ad.OnAdFullScreenContentOpened = [] { Debug::Log("Interstitial ad full screen content opened."); };
-    ad.OnAdFullScreenContentClosed = [self] {
-        auto* m = self.alive();
-        if (!m) return;
-        m->SetOverlay(false);
-        m->StartCoroutine(m->SetAdmobEvent(), "SetAdmobEvent");
-        m->LoadADMOBINTERTIAL();
-        Debug::Log("Interstitial ad full screen content closed.");
-    };
-    ad.OnAdFullScreenContentFailed = [self](AdError error) {
-        if (auto* m = self.alive()) m->SetOverlay(false);
-        Debug::LogError("Interstitial ad failed to open full screen content with error : " + error.GetMessage());
-    };
-}
+void AdmobManager::RegisterEventHandlersIntertial(InterstitialAd& ad) { _interstitialAd.Listen(*this, ad); }
 
 // ---- rewarded ----
 
-void AdmobManager::LoadAdmobRewardedAd() {
-    if (!MayLoad(kRewarded, "Rewarded ad load")) return;
-    if (_rewardedAd) DestroyAd();
-    Debug::Log("Loading rewarded ad.");
-    loadInFlight_[kRewarded] = true;
-    Ref<AdmobManager> self(this);
-    Phone::Ads().LoadRewardedAd(admobrewardedlID, AdRequest{},
-                                [self](std::shared_ptr<RewardedAd> ad, std::optional<LoadAdError> error) {
-                                    if (auto* m = self.alive())
-                                        m->OnRewardedLoaded(std::move(ad), error);
-                                    else if (ad)
-                                        Release(*ad);
-                                });
-}
+void AdmobManager::LoadAdmobRewardedAd() { _rewardedAd.Load(*this, admobrewardedlID); }
 
-void AdmobManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const std::optional<LoadAdError>& error) {
-    loadInFlight_[kRewarded] = false;
-    if (error) {
-        Debug::LogError("Rewarded ad failed to load an ad with error : " + error->GetMessage());
-        return;
-    }
-    if (!ad) {
-        Debug::LogError("Unexpected error: Rewarded load event fired with null ad and null error.");
-        return;
-    }
-    Debug::Log("Rewarded ad loaded with response : " + Describe(ad->GetResponseInfo()));
-    if (_rewardedAd && _rewardedAd != ad) DestroyAd();
-    _rewardedAd = std::move(ad);
-    RegisterEventHandlers(*_rewardedAd);
-}
-
-void AdmobManager::DestroyAd() {
-    if (!_rewardedAd) return;
-    Debug::Log("Destroying rewarded ad.");
-    Release(*_rewardedAd);
-    _rewardedAd.reset();
-}
+void AdmobManager::DestroyAd() { _rewardedAd.Destroy(); }
 
 void AdmobManager::ShowAdmobRewardedAd(std::function<void()> onRewarded) {
-    if (Showable(_rewardedAd.get())) {
+    if (Showable(rewardedAd().get())) {
         SetOverlay(true);
         _pendingRewardAction = std::move(onRewarded);
         StartCoroutine(ShowRewardedWithDelay(), "ShowRewardedWithDelay");
@@ -374,9 +390,9 @@ void AdmobManager::ShowAdmobRewardedAdMain() {
     SetOverlay(false);
     isAdmobEvent = true;
     Debug::Log("Showing rewarded ad.");
-    if (!Showable(_rewardedAd.get())) return;
+    if (!Showable(rewardedAd().get())) return;
     Ref<AdmobManager> self(this);
-    _rewardedAd->Show([self](Reward reward) {
+    rewardedAd()->Show([self](Reward reward) {
         if (auto* m = self.alive()) m->OnUserEarnedReward(reward);
     });
 }
@@ -389,94 +405,32 @@ void AdmobManager::OnUserEarnedReward(const Reward& reward) {
     Debug::Log("Rewarded ad granted a reward: " + Number(reward.Amount) + " " + reward.Type);
 }
 
-void AdmobManager::RegisterEventHandlers(RewardedAd& ad) {
-    Ref<AdmobManager> self(this);
-    ad.OnAdPaid = [](AdValue value) { LogPaid("Rewarded ad", "Rewarded ad", "Rewarded ad", value); };
-    ad.OnAdImpressionRecorded = [] { Debug::Log("Rewarded ad recorded an impression."); };
-    ad.OnAdClicked = [] { Debug::Log("Rewarded ad was clicked."); };
-    ad.OnAdFullScreenContentOpened = [] { Debug::Log("Rewarded ad full screen content opened."); };
-    ad.OnAdFullScreenContentClosed = [self] {
-        auto* m = self.alive();
-        if (!m) return;
-        m->SetOverlay(false);
-        m->StartCoroutine(m->SetAdmobEvent(), "SetAdmobEvent");
-        m->LoadAdmobRewardedAd();
-        Debug::Log("Rewarded ad full screen content closed.");
-    };
-    ad.OnAdFullScreenContentFailed = [self](AdError error) {
-        if (auto* m = self.alive()) m->SetOverlay(false);
-        Debug::LogError("Rewarded ad failed to open full screen content with error : " + error.GetMessage());
-    };
-}
+void AdmobManager::RegisterEventHandlers(RewardedAd& ad) { _rewardedAd.Listen(*this, ad); }
 
 // ---- app open ----
 
 void AdmobManager::LoadAdAPPOPEN() {
-    if (_appOpenAd && _appOpenAd->CanShowAd()) return;
-    if (!MayLoad(kAppOpen, "App open ad load")) return;
-    if (_appOpenAd) DestroyAdAPPOPEN();
-    Debug::Log("Loading app open ad Tovan.");
-    loadInFlight_[kAppOpen] = true;
-    Ref<AdmobManager> self(this);
-    Phone::Ads().LoadAppOpenAd(admobappopenlID, AdRequest{},
-                               [self](std::shared_ptr<AppOpenAd> ad, std::optional<LoadAdError> error) {
-                                   if (auto* m = self.alive())
-                                       m->OnAppOpenLoaded(std::move(ad), error);
-                                   else if (ad)
-                                       Release(*ad);
-                               });
+    // A stored app-open ad that can still show is kept.
+    if (appOpenAd() && appOpenAd()->CanShowAd()) return;
+    _appOpenAd.Load(*this, admobappopenlID);
 }
 
-void AdmobManager::OnAppOpenLoaded(std::shared_ptr<AppOpenAd> ad, const std::optional<LoadAdError>& error) {
-    loadInFlight_[kAppOpen] = false;
-    if (error) {
-        Debug::LogError("App open ad failed to load an ad with error : " + error->GetMessage());
-        return;
-    }
-    if (!ad) {
-        Debug::LogError("Unexpected error: App open ad load event fired with  null ad and null error.");
-        return;
-    }
-    Debug::Log("App open ad loaded with response : " + Describe(ad->GetResponseInfo()));
-    if (_appOpenAd && _appOpenAd != ad) DestroyAdAPPOPEN();
-    _appOpenAd = std::move(ad);
-    RegisterEventHandlersAPPOPEN(*_appOpenAd);
-}
-
-void AdmobManager::DestroyAdAPPOPEN() {
-    if (!_appOpenAd) return;
-    Debug::Log("Destroying app open ad.");
-    Release(*_appOpenAd);
-    _appOpenAd.reset();
-}
+void AdmobManager::DestroyAdAPPOPEN() { _appOpenAd.Destroy(); }
 
 void AdmobManager::ShowAdAPPOPEN() {
-    if (Showable(_appOpenAd.get())) {
+    if (Showable(appOpenAd().get())) {
         Debug::Log("Showing app open ad.");
-        _appOpenAd->Show();
+        appOpenAd()->Show();
         return;
     }
     Debug::LogError("App open ad is not ready yet.");
     LoadAdAPPOPEN();
 }
 
-void AdmobManager::RegisterEventHandlersAPPOPEN(AppOpenAd& ad) {
-    Ref<AdmobManager> self(this);
-    ad.OnAdPaid = [](AdValue value) { LogPaid("App open ad", "App Open ad", nullptr, value); };
-    ad.OnAdImpressionRecorded = [] { Debug::Log("App open ad recorded an impression."); };
-    ad.OnAdClicked = [] { Debug::Log("App open ad was clicked."); };
-    ad.OnAdFullScreenContentOpened = [] { Debug::Log("App open ad full screen content opened."); };
-    ad.OnAdFullScreenContentClosed = [self] {
-        Debug::Log("App open ad full screen content closed.");
-        if (auto* m = self.alive()) m->LoadAdAPPOPEN();
-    };
-    ad.OnAdFullScreenContentFailed = [](AdError error) {
-        Debug::LogError("App open ad failed to open full screen content with error : " + error.GetMessage());
-    };
-}
+void AdmobManager::RegisterEventHandlersAPPOPEN(AppOpenAd& ad) { _appOpenAd.Listen(*this, ad); }
 
 void AdmobManager::LogResponseInfo() {
-    if (_appOpenAd) Debug::Log(Describe(_appOpenAd->GetResponseInfo()));
+    if (appOpenAd()) Debug::Log(Describe(appOpenAd()->GetResponseInfo()));
 }
 
 // ---- banners ----

@@ -4,10 +4,12 @@
 // Every answer of the advertising service reaches the layer on the main thread through the
 // service's dispatcher; each callback holds a handle to the layer and does nothing (but free an
 // ad it was handed) once the layer is gone. The layer owns every ad in its slots and destroys an
-// ad, with its handlers cleared, before it lets go of it. Safeguards beyond the plain rules:
-// at most one load of a full-screen format is in flight at a time (a second request while one is
-// out is dropped, and a load that lands on an occupied slot frees the old ad first), and nothing
-// is loaded or shown while the consent says ads may not be requested.
+// ad, with its handlers cleared, before it lets go of it. The three full-screen formats share one
+// slot type (`full_screen_slot.hpp`), which differs between them only in its lines and in what
+// covers the screen. Safeguards beyond the plain rules: at most one load of a full-screen format
+// is in flight at a time (a second request while one is out is dropped, and a load that lands on
+// an occupied slot frees the old ad first), and nothing is loaded or shown while the consent says
+// ads may not be requested.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "game/core/services/ad_setting.hpp"
+#include "game/core/services/full_screen_slot.hpp"
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/services/ads.hpp"
@@ -70,9 +73,9 @@ public:
 
     // Read-only views for the game's tests and tools.
     bool launchAdShown() const { return _launchAdShown; }
-    const std::shared_ptr<platform::ads::InterstitialAd>& interstitialAd() const { return _interstitialAd; }
-    const std::shared_ptr<platform::ads::RewardedAd>& rewardedAd() const { return _rewardedAd; }
-    const std::shared_ptr<platform::ads::AppOpenAd>& appOpenAd() const { return _appOpenAd; }
+    const std::shared_ptr<platform::ads::InterstitialAd>& interstitialAd() const { return _interstitialAd.ad(); }
+    const std::shared_ptr<platform::ads::RewardedAd>& rewardedAd() const { return _rewardedAd.ad(); }
+    const std::shared_ptr<platform::ads::AppOpenAd>& appOpenAd() const { return _appOpenAd.ad(); }
     const std::shared_ptr<platform::ads::BannerView>& bannerViewSmall() const { return _bannerViewSmall; }
     const std::shared_ptr<platform::ads::BannerView>& bannerViewRec() const { return _bannerViewrec; }
     bool hasPendingRewardAction() const { return static_cast<bool>(_pendingRewardAction); }
@@ -84,7 +87,8 @@ public:
     void OnDestroy() override;
 
 private:
-    enum Slot { kInterstitial, kRewarded, kAppOpen, kSlotCount };
+    template <class Ad>
+    friend class FullScreenSlot;
 
     platform::Routine ShowInterstitialWithDelay();
     void ShowAdMOBINTERRIALMAIN();
@@ -94,6 +98,10 @@ private:
     void RegisterEventHandlers(platform::ads::RewardedAd& ad);
     void RegisterEventHandlersIntertial(platform::ads::InterstitialAd& ad);
     void RegisterEventHandlersAPPOPEN(platform::ads::AppOpenAd& ad);
+    // What a slot calls when its ad arrives: the format's own subscription step above.
+    void RegisterEventHandlersFor(platform::ads::InterstitialAd& ad) { RegisterEventHandlersIntertial(ad); }
+    void RegisterEventHandlersFor(platform::ads::RewardedAd& ad) { RegisterEventHandlers(ad); }
+    void RegisterEventHandlersFor(platform::ads::AppOpenAd& ad) { RegisterEventHandlersAPPOPEN(ad); }
     void ListenToAdEventsSMALLBANNER(platform::ads::BannerView& view);
     void ListenToAdEventsRECBANNER(platform::ads::BannerView& view);
 
@@ -103,10 +111,6 @@ private:
     platform::Routine LoadScene();
     platform::Routine LoadSceneAsync();
 
-    void OnInterstitialLoaded(std::shared_ptr<platform::ads::InterstitialAd> ad,
-                              const std::optional<platform::ads::LoadAdError>& error);
-    void OnRewardedLoaded(std::shared_ptr<platform::ads::RewardedAd> ad, const std::optional<platform::ads::LoadAdError>& error);
-    void OnAppOpenLoaded(std::shared_ptr<platform::ads::AppOpenAd> ad, const std::optional<platform::ads::LoadAdError>& error);
     void OnUserEarnedReward(const platform::ads::Reward& reward);
     void LoadSmallBanner(const platform::ads::AdRequest& request, bool showAfterLoad);
     void SetOverlay(bool active);
@@ -115,20 +119,20 @@ private:
     bool AdsAllowed() const;
     // Loaded, not yet shown and allowed by the consent.
     bool Showable(const platform::ads::FullScreenAd* ad) const;
-    // False (with a line) when a load of that slot may not be sent now.
-    bool MayLoad(Slot slot, const char* what);
+
+    static const FullScreenFormat kInterstitialFormat;
+    static const FullScreenFormat kRewardedFormat;
+    static const FullScreenFormat kAppOpenFormat;
 
     static platform::Ref<AdmobManager> _instance;
     static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { _instance = nullptr; }};
-    std::shared_ptr<platform::ads::AppOpenAd> _appOpenAd;
+    FullScreenSlot<platform::ads::AppOpenAd> _appOpenAd{kAppOpenFormat};
     std::shared_ptr<platform::ads::BannerView> _bannerViewSmall;
     std::shared_ptr<platform::ads::BannerView> _bannerViewrec;
-    std::shared_ptr<platform::ads::InterstitialAd> _interstitialAd;
-    std::shared_ptr<platform::ads::RewardedAd> _rewardedAd;
+    FullScreenSlot<platform::ads::InterstitialAd> _interstitialAd{kInterstitialFormat};
+    FullScreenSlot<platform::ads::RewardedAd> _rewardedAd{kRewardedFormat};
     // The service's consent step; the service lives for the whole process.
     platform::ads::AdService* _consentController = nullptr;
     bool _launchAdShown = false;
     std::function<void()> _pendingRewardAction;
-
-    bool loadInFlight_[kSlotCount] = {};
 };

@@ -2,6 +2,7 @@
 
 #include "ad_layer_fixture.hpp"
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/application.hpp"
@@ -270,6 +271,47 @@ TEST_F(AdLayerTest, AtMostOneLoadPerFormatInFlight) {
     // Every ad handed out sits in a slot: three full-screen ads and the two banner views.
     EXPECT_EQ(service().LiveAdCount(), 5);
     EXPECT_EQ(paid, 0);
+}
+
+// The three full-screen formats share one slot type; each keeps its own lines and levels.
+TEST_F(AdLayerTest, EachFullScreenFormatKeepsItsOwnLinesForAFailedLoadAndADestroy) {
+    AdServiceSettings s;
+    s.fillInterstitial = s.fillRewarded = s.fillAppOpen = false;
+    Open(s);
+    ASSERT_TRUE(host->RunUntil([&] { return InGameplay(); }, 2000));
+    host->RunSeconds(5.0f);
+    EXPECT_TRUE(Has(LogLevel::Info, "Interstitial ad failed to load an ad with error : No fill."));
+    EXPECT_TRUE(Has(LogLevel::Error, "Rewarded ad failed to load an ad with error : No fill."));
+    EXPECT_TRUE(Has(LogLevel::Error, "App open ad failed to load an ad with error : No fill."));
+
+    s.fillInterstitial = s.fillRewarded = s.fillAppOpen = true;
+    service().SetSettings(s);
+    layer->LoadADMOBINTERTIAL();
+    layer->LoadAdmobRewardedAd();
+    layer->LoadAdAPPOPEN();
+    host->RunSeconds(1.0f);
+    ASSERT_TRUE(layer->interstitialAd() && layer->rewardedAd() && layer->appOpenAd());
+    const int live = service().LiveAdCount();
+    struct Case {
+        std::function<void()> destroy;
+        std::function<bool()> empty;
+        const char* line;
+    } cases[] = {
+        {[&] { layer->DestroyAdMOBINTERTIAL(); }, [&] { return !layer->interstitialAd(); }, "Destroying interstitial ad."},
+        {[&] { layer->DestroyAd(); }, [&] { return !layer->rewardedAd(); }, "Destroying rewarded ad."},
+        {[&] { layer->DestroyAdAPPOPEN(); }, [&] { return !layer->appOpenAd(); }, "Destroying app open ad."},
+    };
+    int freed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        log->clear();
+        c.destroy();
+        EXPECT_TRUE(c.empty());
+        EXPECT_EQ(service().LiveAdCount(), live - ++freed);
+        EXPECT_TRUE(Has(LogLevel::Info, c.line));
+        c.destroy();  // an empty slot: nothing more
+        EXPECT_EQ(Count(c.line), 1);
+    }
 }
 
 TEST_F(AdLayerTest, AppOpenCloseAndResumeTogetherSendOneLoad) {
