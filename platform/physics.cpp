@@ -388,22 +388,32 @@ Rigidbody::~Rigidbody() {
         if (auto* p = Physics3(false)) p->Remove(this);
 }
 
-Collider::Collider() : serial_(++g_nextSerial) {}
-void Collider::OnEnable() { World::Current()->GetSystem<PhysicsWorld>().Add(this); }
-void Collider::OnDisable() {
+template <class Self, class Shape>
+ColliderBase<Self, Shape>::ColliderBase() : serial_(++g_nextSerial) {}
+template <class Self, class Shape>
+void ColliderBase<Self, Shape>::OnEnable() {
+    World::Current()->GetSystem<PhysicsWorld>().Add(static_cast<Self*>(this));
+}
+template <class Self, class Shape>
+void ColliderBase<Self, Shape>::OnDisable() {
     if (auto* p = Physics3(false)) p->Remove(this);
 }
-Collider::~Collider() {
+template <class Self, class Shape>
+ColliderBase<Self, Shape>::~ColliderBase() {
     if (slot_ >= 0)
         if (auto* p = Physics3(false)) p->Remove(this);
 }
 
-Bounds Collider::bounds() const {
-    Shape3 s;
+template <class Self, class Shape>
+Bounds ColliderBase<Self, Shape>::bounds() const {
+    Shape s;
     computeShape(s);
     Aabb b = BoxOf(s);
     return {(b.min + b.max) * 0.5f, (b.max - b.min) * 0.5f};
 }
+
+template class ColliderBase<Collider, Shape3>;
+template class ColliderBase<Collider2D, Shape2>;
 
 std::optional<RaycastHit> Collider::Raycast(Ray ray, float maxDistance) const {
     ray.direction = ray.direction.normalized();
@@ -455,23 +465,6 @@ void CapsuleCollider::computeShape(Shape3& out) const {
     Vector3 w = t->rotation() * localAxis;
     out.a = out.center - w * halfLine;
     out.b = out.center + w * halfLine;
-}
-
-Collider2D::Collider2D() : serial_(++g_nextSerial) {}
-void Collider2D::OnEnable() { World::Current()->GetSystem<PhysicsWorld>().Add(this); }
-void Collider2D::OnDisable() {
-    if (auto* p = Physics3(false)) p->Remove(this);
-}
-Collider2D::~Collider2D() {
-    if (slot_ >= 0)
-        if (auto* p = Physics3(false)) p->Remove(this);
-}
-
-Bounds Collider2D::bounds() const {
-    Shape2 s;
-    computeShape(s);
-    Aabb b = BoxOf(s);
-    return {(b.min + b.max) * 0.5f, (b.max - b.min) * 0.5f};
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
@@ -626,8 +619,8 @@ void PhysicsWorld::addTo(std::vector<T*>& list, T* item) {
     list.push_back(item);
 }
 
-template <class T>
-void PhysicsWorld::removeFrom(std::vector<T*>& list, T* item) {
+template <class T, class Item>
+void PhysicsWorld::removeFrom(std::vector<T*>& list, Item* item) {
     const int slot = item->slot_;
     if (slot < 0 || slot >= static_cast<int>(list.size()) || list[slot] != item) return;
     T* last = list.back();
@@ -641,7 +634,7 @@ void PhysicsWorld::Add(Collider* c) {
     if (c->slot_ < 0) scratch_->sweep3.dirty = true;
     addTo(colliders_, c);
 }
-void PhysicsWorld::Remove(Collider* c) {
+void PhysicsWorld::Remove(ColliderBase<Collider, Shape3>* c) {
     if (c->slot_ >= 0) {
         ++c->epoch_;
         scratch_->sweep3.dirty = true;
@@ -653,7 +646,7 @@ void PhysicsWorld::Add(Collider2D* c) {
     if (c->slot_ < 0) scratch_->sweep2.dirty = true;
     addTo(colliders2D_, c);
 }
-void PhysicsWorld::Remove(Collider2D* c) {
+void PhysicsWorld::Remove(ColliderBase<Collider2D, Shape2>* c) {
     if (c->slot_ >= 0) {
         ++c->epoch_;
         scratch_->sweep2.dirty = true;

@@ -102,36 +102,45 @@ struct Shape2;
 
 struct RaycastHit;
 
-// Base of the 3D colliders. The component's `enabled` flag switches it on and off.
-class Collider : public Component {
+// What the 3D and the 2D colliders share: the trigger flag, the body their contacts go by, their
+// place in the physics world while active and enabled (the component's `enabled` flag switches
+// them on and off), and the box around their shape. `Self` is the dimension's collider base and
+// `Shape` the shape record its kinds fill in.
+template <class Self, class Shape>
+class ColliderBase : public Component {
 public:
     bool isTrigger = false;
-    // World-space axis-aligned box around the collider.
+    // World-space axis-aligned box around the collider (z extent 0 in 2D).
     Bounds bounds() const;
     // The body on this object or the nearest parent, if any.
     Rigidbody* attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
-    // This collider alone against a ray; a ray starting inside it misses.
-    std::optional<RaycastHit> Raycast(Ray ray, float maxDistance) const;
-    // The point of the collider nearest to `point` (the point itself when inside).
-    Vector3 ClosestPoint(Vector3 point) const;
 
     void OnEnable() final;
     void OnDisable() final;
-    ~Collider() override;
+    ~ColliderBase() override;
 
-    virtual void computeShape(detail::Shape3& out) const = 0;
+    virtual void computeShape(Shape& out) const = 0;
     std::uint32_t serial() const { return serial_; }
     // Moves on each time the collider leaves the physics world (disabled, deactivated, destroyed).
     std::uint32_t physicsEpoch() const { return epoch_; }
 
 protected:
-    Collider();
+    ColliderBase();
 
 private:
     friend class PhysicsWorld;
     std::uint32_t serial_;
     std::uint32_t epoch_ = 0;
     int slot_ = -1;
+};
+
+// Base of the 3D colliders.
+class Collider : public ColliderBase<Collider, detail::Shape3> {
+public:
+    // This collider alone against a ray; a ray starting inside it misses.
+    std::optional<RaycastHit> Raycast(Ray ray, float maxDistance) const;
+    // The point of the collider nearest to `point` (the point itself when inside).
+    Vector3 ClosestPoint(Vector3 point) const;
 };
 
 class BoxCollider final : public Collider {
@@ -159,29 +168,9 @@ public:
 
 // Base of the 2D colliders, which live in the xy plane (rotation about z only). They take
 // their body, for the contact rule above, from the same `Rigidbody` component as 3D colliders.
-class Collider2D : public Component {
+class Collider2D : public ColliderBase<Collider2D, detail::Shape2> {
 public:
-    bool isTrigger = false;
-    Bounds bounds() const;  // z extent 0
-    Rigidbody* attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
     bool OverlapPoint(Vector2 point) const;
-
-    void OnEnable() final;
-    void OnDisable() final;
-    ~Collider2D() override;
-
-    virtual void computeShape(detail::Shape2& out) const = 0;
-    std::uint32_t serial() const { return serial_; }
-    std::uint32_t physicsEpoch() const { return epoch_; }
-
-protected:
-    Collider2D();
-
-private:
-    friend class PhysicsWorld;
-    std::uint32_t serial_;
-    std::uint32_t epoch_ = 0;
-    int slot_ = -1;
 };
 
 class BoxCollider2D final : public Collider2D {
@@ -259,11 +248,12 @@ public:
     // Pairs in contact after the last step (trigger and solid), for tests and diagnostics.
     std::size_t contactPairCount() const { return pairs3_.size() + pairs2_.size(); }
 
-    // Membership, kept by the components' enable and disable callbacks.
+    // Membership, kept by the components' enable and disable callbacks. Removal takes the
+    // shared base, since a collider's destructor leaves once its own kind is already gone.
     void Add(Collider* c);
-    void Remove(Collider* c);
+    void Remove(ColliderBase<Collider, detail::Shape3>* c);
     void Add(Collider2D* c);
-    void Remove(Collider2D* c);
+    void Remove(ColliderBase<Collider2D, detail::Shape2>* c);
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
 
@@ -283,7 +273,7 @@ public:
 
 private:
     template <class T> static void addTo(std::vector<T*>& list, T* item);
-    template <class T> static void removeFrom(std::vector<T*>& list, T* item);
+    template <class T, class Item> static void removeFrom(std::vector<T*>& list, Item* item);
     template <class C> void forget(std::vector<Pair>& pairs, C* c);
     void integrate(float dt);
     void findContacts3();

@@ -500,6 +500,49 @@ TEST_F(PhysicsTest, TwoDimensionalTriggersAndNoMixingWith3D) {
     EXPECT_EQ(Physics2D::OverlapPoint({1.0f, 1.0f}), nullptr);
 }
 
+// Both dimensions keep their place in the physics world through one base: switching a collider
+// off drops its pairs without an exit, on again enters again, and a destroyed one is dropped.
+TEST_F(PhysicsTest, BothDimensionsLeaveAndRejoinThePhysicsWorldAlike) {
+    struct Case {
+        const char* what;
+        std::function<Component*(GameObject*)> addZone, addMover;
+        const char* enter;
+        const char* exit;
+    };
+    const std::vector<Case> cases = {
+        {"3D", [](GameObject* g) -> Component* { auto* b = g->AddComponent<BoxCollider>(); b->isTrigger = true; return b; },
+         [](GameObject* g) -> Component* { return g->AddComponent<SphereCollider>(); }, "zone:enter:mover", "zone:exit:mover"},
+        {"2D", [](GameObject* g) -> Component* { auto* b = g->AddComponent<BoxCollider2D>(); b->isTrigger = true; return b; },
+         [](GameObject* g) -> Component* { return g->AddComponent<CircleCollider2D>(); }, "zone:enter2d:mover", "zone:exit2d:mover"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* zone = GameObject::Create("zone");
+        Component* zoneCollider = c.addZone(zone);
+        AddProbe(zone, log, "zone");
+        auto* mover = GameObject::Create("mover");
+        Component* moverCollider = c.addMover(mover);
+        mover->AddComponent<Rigidbody>()->isKinematic = true;
+        StepOnce(host);
+        EXPECT_EQ(Count(log, c.enter), 1);
+
+        zoneCollider->set_enabled(false);
+        StepOnce(host);
+        zoneCollider->set_enabled(true);
+        StepOnce(host);
+        EXPECT_EQ(Count(log, c.enter), 2);
+
+        Destroy(moverCollider);
+        for (int i = 0; i < 3; ++i) StepOnce(host);
+        EXPECT_EQ(Count(log, c.exit), 0);
+        EXPECT_EQ(host.world().GetSystem<PhysicsWorld>().contactPairCount(), 0u);
+        Destroy(zone);
+        Destroy(mover);
+        host.Step(0);
+        log.clear();
+    }
+}
+
 // ---- layers ----
 
 TEST_F(PhysicsTest, LayerMatrixKeepsIgnoredLayersApart) {
