@@ -21,10 +21,10 @@
 //
 // The UI. Screen-overlay root canvases in sorting order, each walked in hierarchy order (later
 // siblings on top, as the hit test sees them): images as their rectangles in their colour
-// (filled images by their fill amount and method; a sprite's picture as one colour that stands
-// for its art, times the image's colour), texts centred in their rectangles in a real
-// font with a dark edge, every colour times the alpha of the canvas groups above; inactive
-// objects and disabled graphics are not drawn.
+// (filled images by their fill amount and method, radial fills as discs; a sprite's picture as
+// one colour that stands for its art, times the image's colour), texts centred in their
+// rectangles in a real font with a dark edge, every colour times the alpha of the canvas groups
+// above; inactive objects and disabled graphics are not drawn.
 #pragma once
 
 #include <map>
