@@ -1,9 +1,8 @@
 // The window as a player sees it, under a real (virtual) display: frames are read back and
 // checked by region and colour against where the game's own objects say they are, and a
 // scripted person drives the game through SDL's event queue.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -440,6 +440,11 @@ TEST_F(WindowTest, ScriptedPersonPlaysALevelAndGoesOnFromItsEndPanel) {
     EXPECT_TRUE(back) << "the end panel's button did not lead on to the next run's home screen";
     EXPECT_EQ(summary.levelsPlayed, 1);
     EXPECT_EQ(summary.completed + summary.failed, 1);
+    // Closed, the game has kept the level it reached.
+    std::ifstream in(dir / "saves" / "prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(prefs.is_discarded());
+    EXPECT_EQ(prefs["ints"].value("MainLevel", -1), summary.completed);
 }
 
 namespace {
