@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/enemies/spider_enemy.hpp"
+#include "game/gameplay/enemies/walking_enemy.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/input_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -54,6 +56,7 @@ void Autopilot::Reset() {
     take(trampolines_);
     take(fallOffs_);
     take(hurdles_);
+    take(creatures_);
     specialButton_ = {};
     for (Button* b : FindObjectsOfType<Button>(true))
         if (b->gameObject()->name() == content::kSpecialBoostButton) specialButton_ = b;
@@ -139,12 +142,38 @@ bool Autopilot::TapBoostWhenReady() {
     return Tap(button->gameObject(), "tapping the super boost");
 }
 
+namespace {
+
+Marrowind::SpiderHandler* PlayerCreature() {
+    RefrenceManager* refs = RefrenceManager::Instance();
+    return refs ? refs->spiderHandler.alive() : nullptr;
+}
+
+// A run creature that still reacts, and whether the player's level reaches its badge (a boost
+// that makes the creatures edible lowers their level).
+bool Untouched(SpiderEnemy* c) { return !c->canHit; }
+bool Edible(SpiderEnemy* c) {
+    Marrowind::SpiderHandler* player = PlayerCreature();
+    return player && player->currentSpiderLevel >= c->Level();
+}
+
+}  // namespace
+
+float Autopilot::LaneLimit() const {
+    RefrenceManager* refs = RefrenceManager::Instance();
+    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
+    if (!controller || controller->spiderBehaviours.empty() || !controller->spiderBehaviours[0]) return kLaneLimit;
+    const auto& range = controller->spiderBehaviours[0]->movementRange;
+    return std::clamp(std::min(range.min, range.max) - 0.05f, 0.0f, kLaneLimit);
+}
+
 bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
     bool found = false;
     ahead = kPickupHorizon;
+    const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
         const auto at = Along(piece->transform()->position(), kPickupHorizon);
-        if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > kLaneLimit + 0.3f) return;
+        if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
         ahead = at->ahead;
         lateral = at->lane;
         found = true;
@@ -156,6 +185,12 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
         if (Collider* c = m->collider.alive(); c && c->enabled()) consider(m);
     for (Marrowind::Jump* j : InSight(trampolines_))
         if (Collider* c = j->GetComponent<Collider>(); c && c->enabled()) consider(j);
+    for (SpiderEnemy* c : InSight(creatures_))
+        if (Untouched(c) && Edible(c)) consider(c);
+    // Walking enemies are spawned during the run: the scene is searched each time.
+    for (AI* enemy : FindObjectsOfType<AI>())
+        if (!enemy->isHuman && !enemy->IsDestroyed())
+            if (GameObject* v = enemy->visual.alive(); v && v->activeInHierarchy()) consider(enemy);
     return found;
 }
 
@@ -163,37 +198,44 @@ float Autopilot::KeepClear(float wanted, float current) {
     struct Hazard {
         const void* id;
         float x, halfWidth, ahead;
-        const char* name;
+        std::string name;
     };
     std::vector<Hazard> hazards;
-    auto add = [&](Component* piece, const char* name) {
+    auto add = [&](Component* piece, std::string name, float margin) {
         const auto at = Along(piece->transform()->position(), kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
-        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f), at->ahead, name});
+        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, std::move(name)});
     };
     for (Marrowind::CuttFail* f : InSight(fallOffs_))
-        if (!f->isSpiderDead) add(f, "fall-off zone");
+        if (!f->isSpiderDead) add(f, "fall-off zone", kBodyHalfWidth);
     for (Marrowind::SpiderHurdle* h : InSight(hurdles_))
-        if (!h->isSpiderDead && !h->isShield) add(h, "hurdle");
+        if (!h->isSpiderDead && !h->isShield) add(h, "hurdle", kBodyHalfWidth);
+    for (SpiderEnemy* c : InSight(creatures_))
+        if (Untouched(c) && !Edible(c))
+            add(c, "creature " + LevelNumberText(static_cast<int>(c->Level()) + 1), kCreatureMargin);
     auto blocking = [&](float x) -> const Hazard* {
         for (const Hazard& h : hazards)
-            if (std::fabs(x - h.x) < h.halfWidth + kBodyHalfWidth) return &h;
+            if (std::fabs(x - h.x) < h.halfWidth) return &h;
         return nullptr;
     };
     const Hazard* first = blocking(wanted);
-    if (!first) return wanted;
-    // Close to the hazard a swerve across it could overshoot into it: a free lane is kept. Further
-    // off, the free spot nearest to where it wanted to go.
+    // Close to a hazard a swerve across it could overshoot into it, and the way to a free spot
+    // may lead through it: a close hazard between here and the wanted spot is not crossed.
+    const float lo = std::min(current, wanted), hi = std::max(current, wanted);
     const Hazard* close = nullptr;
     for (const Hazard& h : hazards)
-        if (h.ahead < kHazardHold && std::fabs(wanted - h.x) < h.halfWidth + kBodyHalfWidth && (!close || h.ahead < close->ahead))
+        if (h.ahead < kHazardHold && h.x + h.halfWidth > lo && h.x - h.halfWidth < hi && (!close || h.ahead < close->ahead))
             close = &h;
+    if (!first && !close) return wanted;
+    if (!first) first = close;
+    // Close by, a free lane is kept; further off, the free spot nearest to where it wanted to go.
     const float from = close ? current : wanted;
+    const float limit = LaneLimit();
     float best = from;
     float bestDistance = 1e9f;
     for (int pass = 0; pass < 2 && bestDistance > 1e8f; ++pass)
         for (int step = 0; step <= 2 * kLaneSteps; ++step) {
-            const float x = -kLaneLimit + kLaneLimit * static_cast<float>(step) / kLaneSteps;
+            const float x = -limit + limit * static_cast<float>(step) / kLaneSteps;
             // Never across a hazard that is close, unless there is no room on this side.
             if (pass == 0 && close && (x - close->x) * (current - close->x) <= 0) continue;
             if (blocking(x) || std::fabs(x - from) >= bestDistance) continue;
@@ -204,7 +246,7 @@ float Autopilot::KeepClear(float wanted, float current) {
         dodged_.push_back(first->id);
         if (onDecision) {
             char text[96];
-            std::snprintf(text, sizeof text, "autopilot: keeping clear of the %s at %+.1f m", first->name,
+            std::snprintf(text, sizeof text, "autopilot: keeping clear of the %s at %+.1f m", first->name.c_str(),
                           static_cast<double>(first->x));
             onDecision(text);
         }
@@ -224,7 +266,7 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
         Collider* own = g->GetComponent<Collider>();
         if (!own || !own->enabled()) continue;
         const auto at = Along(g->transform()->position(), kGateHorizon);
-        if (!at || at->ahead < 0.5f) continue;
+        if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) continue;  // beside a side path
         const float ahead = at->ahead;
         const void* id = g->colliders.front().get();
         if (ahead < nearestAhead - 0.01f && id != nearest) {
@@ -291,7 +333,8 @@ void Autopilot::Steer() {
     if (gate && (gateAhead < kGateCommit || !pickup || gateAhead < pickupAhead)) target = gateX;
     else if (pickup) target = pickupX;
     else if (gate) target = gateX;
-    target = KeepClear(std::clamp(target, -kLaneLimit, kLaneLimit), controller->transform()->localPosition().x);
+    const float limit = LaneLimit();
+    target = KeepClear(std::clamp(target, -limit, limit), controller->transform()->localPosition().x);
     const float error = target - controller->transform()->localPosition().x;
 
     const float width = static_cast<float>(Screen::width);

@@ -3,10 +3,14 @@
 // (now and then, by a seeded chance, towards another gate of the row instead).
 //
 // It reads the scene as a player sees it: where the gates stand, what their labels say, the
-// creature's level, what lies in the lanes ahead and the boost buttons. Between gate rows it
-// steers for the nearest food, diamond, timed magnet or trampoline (a trampoline it jumps on);
-// whatever it aims at, it keeps out of the lanes of fall-off zones (the shield does not help
-// there) and of hurdles unless the shield is on. It taps the super boost's button once its ring
+// creature's level, the badges of the run creatures, what lies in the lanes ahead, how wide the
+// lane is and the boost buttons. Between gate rows it steers for the nearest food, diamond,
+// timed magnet, trampoline (a trampoline it jumps on), run creature it can eat (any while a
+// boost makes them edible) or walking enemy (its body kills one that is not human); whatever it
+// aims at, it keeps out of the lanes of fall-off zones (the shield does not help there), of run
+// creatures that would hurt it and of hurdles unless the shield is on. On a side path it keeps
+// within the path's narrow lane; junctions, side-path offers and cages span the lane, so it
+// runs through them. It taps the super boost's button once its ring
 // is full and the special boost's button once it shows. Drags keep to a hand's speed and to the
 // screen; at an edge the finger is lifted and put down again with room to go on. Deterministic
 // for a given seed.
@@ -22,6 +26,7 @@
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 
+class SpiderEnemy;
 namespace Marrowind {
 class CuttFail;
 class Diamond;
@@ -49,7 +54,9 @@ public:
     static constexpr float kGateHorizon = 60.0f;     // metres ahead it reads gate rows
     static constexpr float kHazardHold = 8.0f;       // metres ahead within which it never swerves across one
     static constexpr float kHazardBehind = 2.5f;     // metres behind the runner a hazard still counts
+    static constexpr float kOffLane = 4.0f;          // metres off the lane's centre: another path's piece
     static constexpr float kBodyHalfWidth = 0.7f;    // the creature's half width, with room to spare
+    static constexpr float kCreatureMargin = 0.6f;   // the body's half width beside a run creature it passes close
     static constexpr int kLaneSteps = 29;            // spots tried on each side of the centre
 
     Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
@@ -73,8 +80,11 @@ private:
         platform::Ref<Marrowind::Gate> gate;
     };
     platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral, float& ahead);
-    // The nearest pickup or trampoline ahead within the horizon; false when there is none.
+    // The nearest pickup, trampoline, edible creature or walking enemy ahead within the horizon;
+    // false when there is none.
     bool NearestPickup(float& lateral, float& ahead) const;
+    // How far each side of the lane's centre the autopilot aims: the lane narrows on a side path.
+    float LaneLimit() const;
     // `wanted` moved to the nearest lane spot that no hazard ahead blocks (close to a hazard: the
     // player's `current` spot when that is free).
     float KeepClear(float wanted, float current);
@@ -99,6 +109,7 @@ private:
     Pieces<Marrowind::Jump> trampolines_;
     Pieces<Marrowind::CuttFail> fallOffs_;
     Pieces<Marrowind::SpiderHurdle> hurdles_;
+    Pieces<SpiderEnemy> creatures_;
     platform::Ref<platform::Button> specialButton_;
     platform::Ref<InputManager> input_;
     std::vector<Choice> choices_;

@@ -10,6 +10,7 @@
 #include "content/templates/level_panel_buttons.hpp"
 #include "content/templates/meta_castle.hpp"
 #include "content/templates/reward_panels.hpp"
+#include "content/templates/run_enemies.hpp"
 #include "content/templates/track_objects.hpp"
 #include "content/templates/tutorial_steps.hpp"
 #include "content/templates/ui_blocks.hpp"
@@ -126,6 +127,7 @@ void BuildServices() {
     sound->bgSoundSource = music;
     sound->hurdleClip = Clip("Hurdle");
     sound->foodClip = Clip("Food");
+    sound->enemyEatClip = Clip("EnemyEat");
     sound->coinCollectionClip = Clip("CoinCollection", 1.0f);
     sound->upGradeClip = Clip("Upgrade");
     sound->SpeedUpGradeClip = Clip("SpeedUpgrade");
@@ -532,6 +534,7 @@ void BuildHomeScreen(const Panels& panels, Marrowind::MetaManager* wallet, const
 MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     MainLevelContent c;
     RegisterCreatureTemplates();
+    RegisterRunEnemyTemplates();
     RegisterCollectableTemplates();
     RegisterHomeScreenTemplates();
     RegisterCreatureStoreTemplates();
@@ -547,7 +550,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
         Debug::LogError(collectables.error);
         c.errors.push_back(collectables.error);
     }
-    c.levels.creatures = c.player.creatureModels;
+    c.levels.creatures = RunCreatureSheet();
     c.levels.collectables = collectables.sheet;
     c.catalog = RegisterLevelTemplates(contentDir + "/levels", c.levels);
     for (const auto& e : c.catalog.errors) c.errors.push_back(e);
@@ -570,6 +573,8 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         BuildCoinWallet(hud, end, canvas->transform(), cams.camera);
         const PlayerParts player = BuildPlayer(cams, content);
         const Profiles profiles = BuildProfiles(content);
+        // Before the level: a wave level's spawner counts on the remaining-enemies bar.
+        BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);
         const LevelParts level = BuildLevel(player, content);
         const LevelEnd levelEnd = BuildLevelEnd(panels, end, player.controller);
         RefrenceManager* refs = BuildReferences(cams, panels, player, level, levelEnd);

@@ -150,8 +150,8 @@ SpwanManager* BuildWave(const std::vector<Vector3>& pathPoints, const std::vecto
         spawner->spiderData.push_back({static_cast<SpiderLevel>(entries[i].kind), at});
     }
     spawner->win = Effect("Win", wave->transform());
-    // The bar must be live before the spawner wakes, or the spawner would make a bare one.
-    if (EnemyBarHandler* bar = FindObjectOfType<EnemyBarHandler>(true)) bar->gameObject()->SetActive(true);
+    if (EnemyBarHandler* bar = FindObjectOfType<EnemyBarHandler>(true))
+        if (GameObject* shown = bar->visual.alive()) shown->SetActive(true);
     return spawner;
 }
 
@@ -169,11 +169,13 @@ RunEnemySceneParts BuildRunEnemySceneParts(GameObject* player, SplineFollower* f
     BuildScope scope;
     RunEnemySceneParts parts;
 
+    // The handler stays awake outside the panels, so that a level's spawner finds it while the
+    // run's panel is still hidden; its bar is drawn on that panel.
+    auto* bar = GameObject::Create("EnemyBarHandler")->AddComponent<EnemyBarHandler>();
     GameObject* barGo = GameObject::Create("EnemyBar", runPanel ? runPanel->transform() : nullptr);
     auto* rect = barGo->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = {0.5f, 0.92f};
     rect->sizeDelta = {500, 50};
-    auto* bar = barGo->AddComponent<EnemyBarHandler>();
     auto* fill = ui_blocks::Stretch("Fill", barGo->transform())->AddComponent<Image>();
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;

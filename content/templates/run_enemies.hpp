@@ -7,8 +7,10 @@
 // its trigger, a kinematic body (so fences and fail lines meet it), model, health badge and hit
 // effect; the sheet of them is what a wave spawner takes its enemies from. Fences and fail lines
 // are wide triggers across the track. The scene parts are what a wave level needs from its
-// scene: the remaining-enemies bar on the run's panel (hidden until a level has a wave), the
-// pooled puff a walking enemy leaves, and the junction switcher on the player.
+// scene: the remaining-enemies bar on the run's panel (hidden until a level has a wave; its
+// handler sits outside the panels, awake from the start, so that a level's spawner finds it and
+// never makes a bare one), the pooled puff a walking enemy leaves, and the junction switcher on
+// the player. Build them before the level is loaded.
 #pragma once
 
 #include <iterator>

@@ -1,7 +1,10 @@
 #include "content/templates/track_objects.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "content/templates/junctions.hpp"
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -116,7 +119,7 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
     if (moving) moving->SetActive(false);  // shown when the run starts
 }
 
-// Trampolines, fall-off zones, fences, timed magnets, both switches, the special boost and the
+// Trampolines, fall-off zones, timed magnets, both switches, the special boost and the
 // level-marked end pieces.
 void BuildLevelPieces(const Placer& p, const TrackObjectsDesign& t) {
     for (std::size_t i = 0; i < t.trampolines.size(); ++i) {
@@ -142,12 +145,6 @@ void BuildLevelPieces(const Placer& p, const TrackObjectsDesign& t) {
         centre->transform()->SetLocalPosition(p.path.EvaluateRotation(d.spot.at) * d.throwBy);
         zone->centerPoint = centre->transform();
         zone->rotation = d.turn;
-    }
-    for (std::size_t i = 0; i < t.fences.size(); ++i) {
-        const auto& d = t.fences[i];
-        GameObject* go = p.At("Fence_" + std::to_string(i), d.spot.at, d.spot.x);
-        MakeFence(go, d.width);
-        Child("Visual", go);
     }
     for (std::size_t i = 0; i < t.timedMagnets.size(); ++i) {
         const auto& d = t.timedMagnets[i];
@@ -211,6 +208,59 @@ void BuildLevelPieces(const Placer& p, const TrackObjectsDesign& t) {
     }
 }
 
+static_assert(kWalkingEnemyKindCount == TrackObjectsDesign::kWalkingEnemyKinds, "the level files name every kind");
+static_assert(kJunctionWidth <= TrackObjectsDesign::kSidePathMinOffset, "a side path's junctions stay off the track's lanes");
+
+constexpr float kWavePathStep = 5.0f;  // metres between the wave path's points along the track
+
+// The track's centre line from share `from` to share `to`, either way.
+std::vector<Vector3> WavePath(const SplinePath& track, double from, double to) {
+    const double metres = std::fabs(to - from) * track.Length();
+    const int steps = std::max(1, static_cast<int>(std::ceil(metres / kWavePathStep)));
+    std::vector<Vector3> points;
+    for (int i = 0; i <= steps; ++i) points.push_back(track.EvaluatePosition(from + (to - from) * i / steps));
+    return points;
+}
+
+// The wave with the walking enemies it counts, the fences that stop them and the fail lines they
+// must not reach, the side paths and the track cages.
+void BuildRunEnemyPieces(const Placer& p, const TrackObjectsDesign& t, SplineComputer* track) {
+    SplineComputer* wavePath = nullptr;
+    if (t.wave) {
+        const std::vector<Vector3> path = WavePath(p.path, t.wave->from, t.wave->to);
+        std::vector<WaveEntry> entries;
+        for (const auto& e : t.wave->entries) entries.push_back({e.kind, path.front()});
+        wavePath = BuildWave(path, entries, p.parent)->splineComputer.alive();
+    }
+    for (std::size_t i = 0; i < t.walkingEnemies.size(); ++i) {
+        const auto& d = t.walkingEnemies[i];
+        const Quaternion rotation = p.path.EvaluateRotation(d.spot.at);
+        const Vector3 position = p.path.EvaluatePosition(d.spot.at) + rotation * Vector3(d.spot.x, 0, 0);
+        AI* enemy = PlaceWalkingEnemy(d.kind, position, rotation, p.parent, d.walk ? wavePath : nullptr);
+        if (!enemy || !d.walk || !wavePath) continue;
+        // It keeps its place across the track while it walks; the path may run back along it.
+        if (SplineFollower* f = enemy->splineFollower.alive()) {
+            f->offset = {t.wave->to > t.wave->from ? d.spot.x : -d.spot.x, 0, 0};
+            f->Rebuild();
+        }
+    }
+    const auto walls = [&p](const char* name, const auto& list, auto make) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            GameObject* go = p.At(name + std::to_string(i), list[i].spot.at, list[i].spot.x);
+            make(go, list[i].width);
+            Child("Visual", go);
+        }
+    };
+    walls("Fence_", t.fences, MakeFence);
+    walls("FailLine_", t.failLines, MakeFailLine);
+    for (std::size_t i = 0; i < t.sidePaths.size(); ++i) {
+        const auto& d = t.sidePaths[i];
+        BuildSidePath(p.path, track, {d.from, d.to, d.x, d.offerAt.has_value(), d.offerAt.value_or(0)}, p.parent);
+    }
+    for (std::size_t i = 0; i < t.cages.size(); ++i)
+        MakeTrackCage(p.At("Cage_" + std::to_string(i), t.cages[i].at, t.cages[i].x));
+}
+
 }  // namespace
 
 void KeepMagnetToFood() {
@@ -252,6 +302,9 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
     for (std::size_t i = 0; i < t.hurdles.size(); ++i)
         HurdlePiece(p.At("Hurdle_" + std::to_string(i), t.hurdles[i].spot.at, t.hurdles[i].spot.x), t.hurdles[i].jump);
     BuildLevelPieces(p, t);
+    // The level's own spline, the one the loader puts the runner on: side paths lead back to it.
+    Transform* trackGo = root->Find("Track");
+    BuildRunEnemyPieces(p, t, trackGo ? trackGo->GetComponent<SplineComputer>() : nullptr);
     if (t.superBooster) {
         auto* go = GameObject::Create("SuperBooster", parent);
         auto* super = go->AddComponent<SuperBooster>();

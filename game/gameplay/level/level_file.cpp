@@ -159,6 +159,12 @@ LevelDesign Read(const json& doc, const std::string& source) {
     std::optional<double> endAt;
     if (d.endPoint && d.endPoint->onTrack) endAt = d.endPoint->at;
     if (auto error = ReadTrackObjects(doc, source, d.TrackPath(), endAt, d.trackObjects)) throw Failure{*error};
+    for (std::size_t i = 0; i < d.creatures.size(); ++i) {
+        const LevelPlace& place = d.creatures[i].place;
+        if (place.onTrack && d.trackObjects.OnWaveStretch(place.at))
+            Fail(source + ": creatures[" + std::to_string(i) + "].at",
+                 "must lie off the wave's stretch, where a walking enemy would spend it");
+    }
     return d;
 }
 

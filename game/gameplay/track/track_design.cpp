@@ -1,5 +1,6 @@
 #include "game/gameplay/track/track_design.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Marrowind {
@@ -95,6 +96,104 @@ void Entries(const json& doc, const char* key, const std::string& source, std::i
     }
 }
 
+// A share of the track under `key`, which must be there.
+double Share(const json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) Fail(where, std::string("needs \"") + key + "\" (share of the track, 0 to 1)");
+    const double at = Number(obj[key], where + "." + key);
+    if (at < 0 || at > 1) Fail(where + "." + key, "must lie from 0 (track start) to 1 (track end)");
+    return at;
+}
+
+int Kind(const json& obj, const std::string& where) {
+    const json& k = obj.value("kind", json());
+    if (!k.is_number_integer() || k.get<long long>() < 0 || k.get<long long>() >= TrackObjectsDesign::kWalkingEnemyKinds)
+        Fail(where + ".kind", "must be a walking enemy kind, a whole number from 0 to " +
+                                  std::to_string(TrackObjectsDesign::kWalkingEnemyKinds - 1));
+    return static_cast<int>(k.get<long long>());
+}
+
+std::string NumberText(double at) {
+    std::string t = std::to_string(at);
+    while (t.size() > 1 && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+// The wave, its walking enemies, the walls that meet them, side paths and cages.
+void ReadRunEnemies(const json& doc, const std::string& source, std::optional<double> endAt, TrackObjectsDesign& d) {
+    auto beforeEnd = [&](double at, const std::string& where) {
+        if (endAt && at > *endAt) Fail(where, "must lie before the end point, whose row any collider ends");
+    };
+    if (doc.contains("wave")) {
+        const std::string where = source + ": wave";
+        const json& w = doc["wave"];
+        OnlyKeys(w, where, {"from", "to", "entries"});
+        TrackObjectsDesign::Wave wave;
+        wave.from = Share(w, "from", where);
+        wave.to = Share(w, "to", where);
+        if (wave.from == wave.to) Fail(where + ".to", "must differ from \"from\"");
+        beforeEnd(wave.from, where + ".from");
+        beforeEnd(wave.to, where + ".to");
+        if (!w.contains("entries") || !w["entries"].is_array() || w["entries"].empty())
+            Fail(where + ".entries", "must list at least one enemy");
+        const json& entries = w["entries"];
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string ew = Index(where + ".entries", i);
+            OnlyKeys(entries[i], ew, {"kind"});
+            wave.entries.push_back({Kind(entries[i], ew)});
+        }
+        d.wave = wave;
+    }
+    const auto needWave = [&](const char* key, const char* why) {
+        if (doc.contains(key) && !d.wave && !(doc[key].is_array() && doc[key].empty()))
+            Fail(source + ": " + key, std::string("need a \"wave\": ") + why);
+    };
+    needWave("walkingEnemies", "without one the first death would win the level");
+    needWave("fences", "only a wave level has walking enemies to stop");
+    needWave("failLines", "only a wave level has walking enemies to reach them");
+    Entries(doc, "walkingEnemies", source, {"kind", "at", "x", "walk"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::WalkingEnemy enemy;
+        enemy.spot = Spot(e, where);
+        enemy.kind = Kind(e, where);
+        enemy.walk = Flag(e, "walk", false, where);
+        beforeEnd(enemy.spot.at, where + ".at");
+        d.walkingEnemies.push_back(enemy);
+    });
+    if (d.wave && d.walkingEnemies.empty())
+        Fail(source + ": wave", "needs a placed walking enemy (\"walkingEnemies\"): it is won at one death more than its entries");
+    Entries(doc, "fences", source, {"at", "x", "width"}, [&](const json& e, const std::string& where) {
+        d.fences.push_back({Spot(e, where), Positive(e, "width", 4.5f, where)});
+    });
+    Entries(doc, "failLines", source, {"at", "x", "width"}, [&](const json& e, const std::string& where) {
+        d.failLines.push_back({Spot(e, where), Positive(e, "width", TrackObjectsDesign::kFailLineWidth, where)});
+    });
+    Entries(doc, "sidePaths", source, {"from", "to", "x", "offerAt"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::SidePath side;
+        side.from = Share(e, "from", where);
+        side.to = Share(e, "to", where);
+        if (side.to <= side.from) Fail(where + ".to", "must lie past \"from\"");
+        if (endAt && side.to >= *endAt) Fail(where + ".to", "must come back before the end point");
+        if (!e.contains("x")) Fail(where, "needs \"x\", how far beside the track it runs");
+        side.x = Number(e["x"], where + ".x");
+        if (std::abs(side.x) < TrackObjectsDesign::kSidePathMinOffset)
+            Fail(where + ".x", "must lie at least " + NumberText(TrackObjectsDesign::kSidePathMinOffset) +
+                                   " m beside the track, clear of its widest lane");
+        if (e.contains("offerAt")) {
+            side.offerAt = Share(e, "offerAt", where);
+            if (*side.offerAt >= side.from) Fail(where + ".offerAt", "must lie before \"from\"");
+        }
+        if (!d.sidePaths.empty() && side.offerAt.value_or(side.from) <= d.sidePaths.back().to)
+            Fail(where, "must start after the side path before it comes back");
+        d.sidePaths.push_back(side);
+    });
+    Entries(doc, "cages", source, {"at", "x"}, [&](const json& e, const std::string& where) {
+        const TrackObjectsDesign::Spot spot = Spot(e, where);
+        if (d.OnWaveStretch(spot.at))
+            Fail(where + ".at", "must lie off the wave's stretch, where a walking enemy would open it");
+        d.cages.push_back(spot);
+    });
+}
+
 std::optional<TrackObjectsDesign::Boost> ReadBoost(const json& doc, const char* key, const std::string& source) {
     if (!doc.contains(key)) return std::nullopt;
     const std::string where = source + ": " + key;
@@ -180,9 +279,6 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
         f.turn = Vec3(e, "turn", f.turn, where);
         d.fallOffs.push_back(f);
     });
-    Entries(doc, "fences", source, {"at", "x", "width"}, [&](const json& e, const std::string& where) {
-        d.fences.push_back({Spot(e, where), Positive(e, "width", 4.5f, where)});
-    });
     Entries(doc, "timedMagnets", source, {"at", "x", "time"}, [&](const json& e, const std::string& where) {
         d.timedMagnets.push_back({Spot(e, where), Positive(e, "time", 5, where)});
     });
@@ -208,6 +304,7 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
         piece.level = BadgeNumber(e.value("level", json()), where + ".level");
         d.endPieces.push_back(piece);
     });
+    ReadRunEnemies(doc, source, endAt, d);
     if (doc.contains("endCreatures")) {
         const json& list = List(doc, "endCreatures", source);
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -237,8 +334,13 @@ const std::vector<const char*>& TrackObjectSections() {
     static const std::vector<const char*> names = {
         "gateRows", "speedPads",   "shields",        "magnets",        "food",           "diamonds",
         "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
-        "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces"};
+        "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces", "wave",
+        "walkingEnemies", "failLines", "sidePaths", "cages"};
     return names;
+}
+
+bool TrackObjectsDesign::OnWaveStretch(double at) const {
+    return wave && at >= std::min(wave->from, wave->to) && at <= std::max(wave->from, wave->to);
 }
 
 std::optional<std::string> ReadTrackObjects(const json& doc, const std::string& source, const platform::SplinePath& track,

@@ -18,7 +18,12 @@
 //   "switches":     [{"at": 0.45, "x": 0, "canPlay": false, "coins": 5, "jump": false}],
 //   "remoteSwitches": [{"at": 0.55, "x": 1.5, "canPlay": true, "item": "diamond"}],
 //   "specialBooster": {"speed": 6, "time": 3},
-//   "endPieces":    [{"at": 0.9, "x": 0, "level": 3}]
+//   "endPieces":    [{"at": 0.9, "x": 0, "level": 3}],
+//   "wave":         {"from": 0.55, "to": 0.02, "entries": [{"kind": 0}, {"kind": 2}]},
+//   "walkingEnemies": [{"kind": 1, "at": 0.3, "x": 0, "walk": true}],
+//   "failLines":    [{"at": 0.03, "width": 60}],
+//   "sidePaths":    [{"from": 0.3, "to": 0.45, "x": 8, "offerAt": 0.25}],
+//   "cages":        [{"at": 0.6, "x": 0}]
 //
 // A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
 // `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
@@ -30,8 +35,20 @@
 // hides when touched and goes after `time` seconds; a switch shows a hurdle when `canPlay` is set
 // and food otherwise; a remote switch shows its one item only when `canPlay` is set; the special
 // boost puts its ad-paid button on the run's panel; an end piece past the end point falls away
-// under a runner whose badge shows at least its `level`. Every mistake names the file and the
-// entry, as the rest of the file does.
+// under a runner whose badge shows at least its `level`.
+//
+// A wave walks the track from its share `from` to `to` (back towards the start when `to` is the
+// smaller): its entries spawn at its start one a second from the run's start, spread across the
+// track by the spawner. Walking enemies of `kind` 0 to
+// 2 stand where they are placed, or walk the wave's path from there with `walk`. The wave is won
+// when every entry and one enemy more have died, so a wave needs a placed walking enemy; without
+// a wave, walking enemies, fences and fail lines have nothing to do and are refused. Nothing that
+// any collider sets off once (run creatures, cages) may stand on the wave's stretch, and the wave
+// and its enemies stay before the end point, whose row any collider ends. A side path leaves the
+// track at `from`, runs `x` metres beside it and comes back at `to`, before the end point and
+// clear of the other side paths; with `offerAt` it stays shut behind a rewarded offer standing
+// there. A cage stops the runner while it opens. Every mistake names the file and the entry, as
+// the rest of the file does.
 #pragma once
 
 #include <optional>
@@ -123,6 +140,35 @@ struct TrackObjectsDesign {
         int level = 1;  // the badge number that sets it off
     };
 
+    static constexpr int kWalkingEnemyKinds = 3;
+    static constexpr float kFailLineWidth = 60.0f;  // the spawner spreads its enemies over 40 m
+    // A side path runs at least this far beside the track, so that neither the runner on it nor
+    // its junctions meet the track's lanes.
+    static constexpr float kSidePathMinOffset = 6.0f;
+    struct WalkingEnemy {
+        Spot spot;
+        int kind = 0;
+        bool walk = false;  // walks the wave's path from where it stands
+    };
+    struct WaveEntry {  // spawns at the wave's start
+        int kind = 0;
+    };
+    struct Wave {
+        double from = 0;
+        double to = 0;
+        std::vector<WaveEntry> entries;
+    };
+    struct FailLine {
+        Spot spot;
+        float width = kFailLineWidth;
+    };
+    struct SidePath {
+        double from = 0;
+        double to = 0;
+        float x = 0;
+        std::optional<double> offerAt;  // a side bonus path: shut until the offer's reward
+    };
+
     std::vector<GateRow> gateRows;
     std::vector<SpeedPad> speedPads;
     std::vector<Spot> shields;
@@ -139,10 +185,18 @@ struct TrackObjectsDesign {
     std::vector<RemoteSwitch> remoteSwitches;
     std::optional<Boost> specialBooster;
     std::vector<EndPiece> endPieces;
+    std::optional<Wave> wave;
+    std::vector<WalkingEnemy> walkingEnemies;
+    std::vector<FailLine> failLines;
+    std::vector<SidePath> sidePaths;
+    std::vector<Spot> cages;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.
     std::vector<double> endCreatureAt;
     double finalAt = 1.0;
+
+    // Whether a share of the track lies on the wave's stretch (none without a wave).
+    bool OnWaveStretch(double at) const;
 };
 
 // The section names this reader owns.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/templates/creatures.hpp"
 #include "platform/log.hpp"
 
 namespace {
@@ -27,6 +28,14 @@ TEST(LevelCatalog, TheShippedLevelsAllRead) {
     EXPECT_EQ(catalog.TemplatePath(3), catalog.resourceLocation + "3");
 }
 
+// Two creatures of different levels side by side: one to eat and one to steer around.
+bool MixedCreatureRow(const Marrowind::LevelDesign& d) {
+    for (const auto& a : d.creatures)
+        for (const auto& b : d.creatures)
+            if (a.place.onTrack && b.place.onTrack && a.place.at == b.place.at && a.levelIndex != b.levelIndex) return true;
+    return false;
+}
+
 // Every track piece the game has stands in some shipped level, and every level has food off
 // the centre line, so that a player has a reason to steer everywhere.
 TEST(LevelCatalog, TheShippedLevelsPlaceEveryKindAndFoodToSteerFor) {
@@ -37,6 +46,9 @@ TEST(LevelCatalog, TheShippedLevelsPlaceEveryKindAndFoodToSteerFor) {
         const auto& t = slot.design->trackObjects;
         const bool offCentre = std::any_of(t.food.begin(), t.food.end(), [](const auto& f) { return f.spot.x != 0; });
         EXPECT_TRUE(offCentre) << slot.file << " has no food to steer for";
+        // Past the creature sheet a placed creature would silently become the first one.
+        for (const auto& c : slot.design->creatures)
+            EXPECT_LT(c.levelIndex, content::kCreatureModelCount) << slot.file << ": a creature of level " << c.levelIndex + 1;
         const std::pair<const char*, bool> kinds[] = {
             {"gate rows", !t.gateRows.empty()},     {"speed pads", !t.speedPads.empty()},
             {"shields", !t.shields.empty()},        {"magnets", !t.magnets.empty()},
@@ -46,6 +58,13 @@ TEST(LevelCatalog, TheShippedLevelsPlaceEveryKindAndFoodToSteerFor) {
             {"timed magnets", !t.timedMagnets.empty()}, {"switches", !t.switches.empty()},
             {"remote switches", !t.remoteSwitches.empty()}, {"special boost", t.specialBooster.has_value()},
             {"end pieces", !t.endPieces.empty()},
+            {"hurdles with the jump flag", std::any_of(t.hurdles.begin(), t.hurdles.end(), [](const auto& h) { return h.jump; })},
+            {"hurdles without it", std::any_of(t.hurdles.begin(), t.hurdles.end(), [](const auto& h) { return !h.jump; })},
+            {"a wave", t.wave.has_value()},          {"walking enemies", !t.walkingEnemies.empty()},
+            {"fail lines", !t.failLines.empty()},
+            {"open side paths", std::any_of(t.sidePaths.begin(), t.sidePaths.end(), [](const auto& p) { return !p.offerAt; })},
+            {"side bonus paths", std::any_of(t.sidePaths.begin(), t.sidePaths.end(), [](const auto& p) { return p.offerAt.has_value(); })},
+            {"cages", !t.cages.empty()},             {"creature rows of mixed levels", MixedCreatureRow(*slot.design)},
         };
         for (const auto& [kind, present] : kinds) levelsWith[kind] += present ? 1 : 0;
     }

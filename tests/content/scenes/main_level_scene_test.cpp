@@ -16,6 +16,11 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/player/upgrade_profile.hpp"
+#include "game/core/framework/particle_manager.hpp"
+#include "game/gameplay/enemies/spider_enemy.hpp"
+#include "game/gameplay/enemies/spwan_manager.hpp"
+#include "game/gameplay/enemies/walking_enemy.hpp"
+#include "game/gameplay/track/junctions.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "content/templates/home_screen.hpp"
 #include "content/templates/tutorial_steps.hpp"
@@ -48,6 +53,12 @@ protected:
     void Load() {
         SceneManager::LoadScene(content::kMainLevelSceneIndex);
         host.RunFrames(2);  // built, then the first frame raises Home
+    }
+    void TapToPlay() {
+        host.PointerDown({540, 960});
+        host.Step();
+        host.PointerUp({540, 960});
+        host.Step();
     }
     RefrenceManager* refs() const { return RefrenceManager::Instance(); }
     Marrowind::UIHandler* ui() const { return refs()->uiManager.get(); }
@@ -147,10 +158,7 @@ TEST_F(MainLevelScene, TheShippedMagnetPullsFoodFromTheNextLaneButNotFromTwoLane
     for (float lane : {0.0f, -1.5f}) {
         SCOPED_TRACE(lane);
         Load();
-        host.PointerDown({540, 960});
-        host.Step();
-        host.PointerUp({540, 960});
-        host.Step();
+        TapToPlay();
         ASSERT_EQ(GameManagers::gameState, GameState::Gameplay);
         Transform* player = refs()->spiderController->transform();
         player->SetLocalPosition({lane, 0, 0});
@@ -177,10 +185,7 @@ TEST_F(MainLevelScene, TheShippedMagnetPullsFoodFromTheNextLaneButNotFromTwoLane
 
 TEST_F(MainLevelScene, TheMagnetsReachMeetsFoodOnlyNotTheHurdlesOfTheNextLane) {
     Load();
-    host.PointerDown({540, 960});
-    host.Step();
-    host.PointerUp({540, 960});
-    host.Step();
+    TapToPlay();
     Transform* player = refs()->spiderController->transform();
     refs()->spiderHandler->Magnetacive();
     // A hurdle one lane over, a few metres ahead.
@@ -193,6 +198,106 @@ TEST_F(MainLevelScene, TheMagnetsReachMeetsFoodOnlyNotTheHurdlesOfTheNextLane) {
     host.RunSeconds(2.0f);
     EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
     EXPECT_FALSE(hurdle->GetComponent<Marrowind::SpiderHurdle>()->isSpiderDead);
+}
+
+// The shipped levels' creatures are run creatures, each with its badge, and the scene carries
+// what a wave level and a junction need.
+TEST_F(MainLevelScene, PlacedCreaturesAreRunCreaturesAndTheSceneHoldsTheWaveAndJunctionParts) {
+    Load();
+    auto creatures = loader()->loadlevel->GetComponentsInChildren<SpiderEnemy>();
+    ASSERT_EQ(creatures.size(), content.catalog.levels[0].design->creatures.size());
+    for (SpiderEnemy* c : creatures) EXPECT_EQ(c->_levelCanvas->levelTextCount->text, LevelNumberText(c->Level() + 1));
+    EXPECT_NE(refs()->spiderController->GetComponent<Marrowind::JunctionSwitcher>(), nullptr);
+    EnemyBarHandler* bar = FindObjectOfType<EnemyBarHandler>(true);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->visual->activeSelf()) << "no wave in the first level";
+    EXPECT_NE(Vostrel::ParticleSystem::ParticleManager::Instance(), nullptr);
+}
+
+class MainLevelRun : public MainLevelScene {
+protected:
+    // Loads the level of this list index and taps to play.
+    void Play(int index) {
+        PlayerPrefs::SetInt("MainLevel", index);
+        Load();
+        TapToPlay();
+        ASSERT_EQ(GameManagers::gameState, GameState::Gameplay);
+    }
+    SplineFollower* runner() const { return refs()->spiderController->splineMove.get(); }
+    const Marrowind::LevelDesign& design(int index) const { return *content.catalog.levels[index].design; }
+};
+
+TEST_F(MainLevelRun, TheWaveLevelCountsItsEnemiesAndOneReachingTheFailLineFailsTheRunOnce) {
+    int wave = -1;
+    for (std::size_t i = 0; i < content.catalog.levels.size(); ++i)
+        if (design(static_cast<int>(i)).trackObjects.wave) wave = static_cast<int>(i);
+    ASSERT_GE(wave, 0);
+    const auto& t = design(wave).trackObjects;
+    Play(wave);
+    int fails = 0, completes = 0;
+    GameManagers::onLevelFail.Subscribe([&] { ++fails; });
+    GameManagers::onLevelComplete.Subscribe([&] { ++completes; });
+    EnemyBarHandler* bar = EnemyBarHandler::Instance();
+    EXPECT_EQ(FindObjectsOfType<EnemyBarHandler>(true).size(), 1u) << "the scene's own bar, no bare one";
+    EXPECT_TRUE(bar->visual->activeInHierarchy()) << "on the run's panel";
+    const int total = static_cast<int>(t.wave->entries.size()) + 1;
+    EXPECT_EQ(bar->textCount->text, LevelNumberText(total));
+    // The runner stays at the start; the enemy walking back towards it crosses the fail line.
+    runner()->followSpeed = 0;
+    ASSERT_TRUE(host.RunUntil([] { return GameManagers::gameState == GameState::Fail; }, 60 * 60));
+    EXPECT_EQ(fails, 1);
+    const int left = SpwanManager::Instance()->totalEenmy;
+    EXPECT_LT(left, total) << "the enemy at the line counts as killed";
+    EXPECT_EQ(bar->textCount->text, LevelNumberText(left));
+    host.RunSeconds(10);
+    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(SpwanManager::Instance()->totalEenmy, left) << "the failed run holds its enemies";
+}
+
+TEST_F(MainLevelRun, ASidePathTakesTheRunnerBesideTheTrackAtItsSpeedAndLaneAndBack) {
+    int level = -1;
+    for (std::size_t i = 0; i < content.catalog.levels.size() && level < 0; ++i)
+        for (const auto& side : design(static_cast<int>(i)).trackObjects.sidePaths)
+            if (!side.offerAt) level = static_cast<int>(i);
+    ASSERT_GE(level, 0);
+    const auto side = design(level).trackObjects.sidePaths.front();
+    Play(level);
+    SplineComputer* track = runner()->spline();
+    host.RunSeconds(1);
+    const float speed = runner()->followSpeed;
+    // Put on the track a little before the side path.
+    runner()->SetPercent(side.from - 10 / track->CalculateLength());
+    auto steering = refs()->spiderController->spiderBehaviours[0];
+    ASSERT_TRUE(host.RunUntil([&] { return runner()->spline() != track; }, 60 * 5));
+    EXPECT_FLOAT_EQ(runner()->followSpeed, Marrowind::JunctionSwitcher::kEnterSpeed);
+    EXPECT_FLOAT_EQ(steering->movementRange.max, Marrowind::JunctionSwitcher::kEnterLane);
+    const double mid = (side.from + side.to) / 2;
+    ASSERT_TRUE(host.RunUntil([&] { return track->Project(runner()->transform()->position()) > mid; }, 60 * 10));
+    const Vector3 beside = track->EvaluatePosition(track->Project(runner()->transform()->position()));
+    EXPECT_NEAR(Vector3::Distance(runner()->transform()->position(), beside), std::fabs(side.x), 1.0f);
+    ASSERT_TRUE(host.RunUntil([&] { return runner()->spline() == track; }, 60 * 10));
+    EXPECT_FLOAT_EQ(runner()->followSpeed, speed);
+    EXPECT_FLOAT_EQ(steering->movementRange.max, Marrowind::JunctionSwitcher::kExitLane);
+    EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
+}
+
+TEST_F(MainLevelRun, ATrackCageHoldsTheRunnerWhileItOpens) {
+    int level = -1;
+    for (std::size_t i = 0; i < content.catalog.levels.size() && level < 0; ++i)
+        if (!design(static_cast<int>(i)).trackObjects.cages.empty()) level = static_cast<int>(i);
+    ASSERT_GE(level, 0);
+    const double at = design(level).trackObjects.cages.front().at;
+    Play(level);
+    SplineComputer* track = runner()->spline();
+    runner()->SetPercent(at - 4 / track->CalculateLength());
+    auto* cage = loader()->loadlevel->GetComponentInChildren<Marrowind::Cage>();
+    ASSERT_TRUE(host.RunUntil([&] { return cage->canHit; }, 60 * 3));
+    const double held = runner()->percent();
+    host.RunSeconds(1.4f);
+    EXPECT_DOUBLE_EQ(runner()->percent(), held);
+    host.RunSeconds(0.3f);
+    EXPECT_GT(runner()->percent(), held);
 }
 
 // A copy of the shipped content with one level file broken.

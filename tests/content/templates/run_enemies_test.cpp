@@ -101,7 +101,7 @@ TEST_F(RunEnemyContent, AWaveLevelIsWonWhenItsEnemiesDieAtTheFenceAndTheOnePlace
     AI* placed = content::PlaceWalkingEnemy(0, {0, 0, 20}, Quaternion::identity(), level);
     ASSERT_NE(placed, nullptr);
     host.Step();
-    EXPECT_TRUE(parts.enemyBar->gameObject()->activeSelf());
+    EXPECT_TRUE(parts.enemyBar->visual->activeSelf());
     EXPECT_EQ(parts.enemyBar->textCount->text, "03");
     EXPECT_TRUE(placed->visual->activeSelf());
 
@@ -109,7 +109,7 @@ TEST_F(RunEnemyContent, AWaveLevelIsWonWhenItsEnemiesDieAtTheFenceAndTheOnePlace
     RunAlongZ(6);
     ASSERT_TRUE(host.RunUntil([&] { return levelCompletes == 1; }, 60 * 20));
     EXPECT_EQ(wave->totalEenmy, 0);
-    EXPECT_FALSE(parts.enemyBar->gameObject()->activeSelf());
+    EXPECT_FALSE(parts.enemyBar->visual->activeSelf());
     EXPECT_EQ(levelFails, 0);
     EXPECT_EQ(log.count(LogLevel::Error), 0);  // the puff pool serves every death
 }
@@ -129,5 +129,5 @@ TEST_F(RunEnemyContent, TheSceneGivesThePlayerItsJunctionSwitcher) {
     ASSERT_NE(parts.junctionSwitcher, nullptr);
     EXPECT_EQ(parts.junctionSwitcher->gameObject(), controller->gameObject());
     EXPECT_EQ(parts.junctionSwitcher->splineFollower.get(), follower);
-    EXPECT_FALSE(parts.enemyBar->gameObject()->activeSelf());
+    EXPECT_FALSE(parts.enemyBar->visual->activeSelf());
 }

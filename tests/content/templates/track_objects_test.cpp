@@ -120,7 +120,6 @@ TEST(TrackObjects, BuildsTheLevelPiecesWithTheirSettings) {
         {"endPoint", {{"at", 0.6}}},
         {"trampolines", {{{"at", 0.2}, {"x", -1.5}, {"landAt", 0.28}, {"height", 4}, {"seconds", 0.9}}}},
         {"fallOffs", {{{"at", 0.3}, {"x", 1.5}, {"delay", 0.5}, {"throw", {3, -2, 1}}, {"turn", {0, 0, -60}}}}},
-        {"fences", {{{"at", 0.35}, {"width", 3}}}},
         {"timedMagnets", {{{"at", 0.15}, {"time", 8}}}},
         {"switches", {{{"at", 0.4}, {"canPlay", true}}, {{"at", 0.42}, {"coins", 9}}}},
         {"remoteSwitches", {{{"at", 0.45}, {"canPlay", true}, {"item", "diamond"}}, {{"at", 0.46}, {"item", "hurdle"}}}},
@@ -153,10 +152,6 @@ TEST(TrackObjects, BuildsTheLevelPiecesWithTheirSettings) {
     EXPECT_NEAR(fall->centerPoint->localPosition().x, 3, 1e-4);
     EXPECT_NEAR(fall->centerPoint->localPosition().y, -2, 1e-4);
     EXPECT_FLOAT_EQ(fall->rotation.z, -60);
-
-    auto* fence = root->GetComponentInChildren<Marrowind::Fence>();
-    ASSERT_NE(fence, nullptr);
-    EXPECT_FLOAT_EQ(fence->GetComponent<BoxCollider>()->size.x, 3);
 
     auto* magnet = root->GetComponentInChildren<Magnet>();
     ASSERT_NE(magnet, nullptr);

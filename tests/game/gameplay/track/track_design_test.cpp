@@ -64,7 +64,6 @@ TEST(TrackDesign, ReadsTheLevelPieces) {
     json doc = Level({
         {"trampolines", {{{"at", 0.2}, {"x", -1.5}, {"landAt", 0.26}, {"height", 4}}, {{"at", 0.3}, {"landAt", 0.35}, {"landX", 1.5}, {"seconds", 1.2}}}},
         {"fallOffs", {{{"at", 0.4}, {"x", 1.5}, {"delay", 0.5}, {"throw", {3, -2, 1}}, {"turn", {0, 0, -60}}}, {{"at", 0.42}}}},
-        {"fences", {{{"at", 0.45}}, {{"at", 0.46}, {"width", 2}}}},
         {"timedMagnets", {{{"at", 0.15}, {"time", 8}}, {{"at", 0.16}}}},
         {"switches", {{{"at", 0.3}, {"canPlay", true}, {"jump", true}}, {{"at", 0.31}, {"coins", 9}}}},
         {"remoteSwitches", {{{"at", 0.32}, {"canPlay", true}, {"item", "diamond"}}, {{"at", 0.33}, {"item", "hurdle"}}}},
@@ -87,9 +86,6 @@ TEST(TrackDesign, ReadsTheLevelPieces) {
     EXPECT_FLOAT_EQ(t.fallOffs[0].throwBy.x, 3);
     EXPECT_FLOAT_EQ(t.fallOffs[0].turn.z, -60);
     EXPECT_FLOAT_EQ(t.fallOffs[1].delay, 0);
-    ASSERT_EQ(t.fences.size(), 2u);
-    EXPECT_FLOAT_EQ(t.fences[0].width, 4.5f);
-    EXPECT_FLOAT_EQ(t.fences[1].width, 2);
     ASSERT_EQ(t.timedMagnets.size(), 2u);
     EXPECT_FLOAT_EQ(t.timedMagnets[0].time, 8);
     EXPECT_FLOAT_EQ(t.timedMagnets[1].time, 5);
@@ -133,8 +129,6 @@ TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
         {{{"fallOffs", {{{"at", 0.3}, {"delay", -1}}}}}, "level_x.json: fallOffs[0].delay: must be 0 or more"},
         {{{"fallOffs", {{{"at", 0.3}, {"throw", {1, 2}}}}}}, "level_x.json: fallOffs[0].throw: must be three numbers [x, y, z]"},
         {{{"fallOffs", {{{"at", 0.3}, {"turn", {0, "a", 0}}}}}}, "level_x.json: fallOffs[0].turn[1]: must be a number"},
-        {{{"fences", {{{"at", 0.3}, {"width", -2}}}}}, "level_x.json: fences[0].width: must be above 0"},
-        {{{"fences", {{{"at", 0.3}, {"jump", true}}}}}, "level_x.json: fences[0]: unknown key \"jump\""},
         {{{"timedMagnets", {{{"x", 1}}}}}, "level_x.json: timedMagnets[0]: needs \"at\" (share of the track, 0 to 1)"},
         {{{"switches", {{{"at", 0.3}, {"canPlay", "yes"}}}}}, "level_x.json: switches[0].canPlay: must be true or false"},
         {{{"switches", {{{"at", 0.3}, {"coins", 0}}}}}, "level_x.json: switches[0].coins: must be a whole number from 1 to 10000"},
@@ -157,4 +151,108 @@ TEST(TrackDesign, MistakesNameTheFileAndTheEntry) {
     noEnd.erase("endPoint");
     EXPECT_EQ(Marrowind::ReadLevelDesign(noEnd, "level_x.json").error,
               "level_x.json: endPieces: need an \"endPoint\" on the track (\"at\") to stand after");
+}
+
+namespace {
+
+// A wave level: the wave walks back from 0.45 to 0.05, one enemy stands beside it.
+json WaveLevel(json extra) {
+    json doc = Level({{"wave", {{"from", 0.45}, {"to", 0.05}, {"entries", {{{"kind", 0}}, {{"kind", 2}}}}}},
+                      {"walkingEnemies", {{{"kind", 1}, {"at", 0.3}, {"x", 1.5}, {"walk", true}}}}});
+    for (auto it = extra.begin(); it != extra.end(); ++it) doc[it.key()] = it.value();
+    return doc;
+}
+
+}  // namespace
+
+TEST(TrackDesign, ReadsTheWaveItsEnemiesWallsSidePathsAndCages) {
+    json doc = WaveLevel({
+        {"fences", {{{"at", 0.2}, {"width", 60}}, {{"at", 0.21}}}},
+        {"failLines", {{{"at", 0.05}}, {{"at", 0.06}, {"x", 1}, {"width", 30}}}},
+        {"sidePaths", {{{"from", 0.46}, {"to", 0.49}, {"x", -8}}, {{"from", 0.6}, {"to", 0.9}, {"x", 6}, {"offerAt", 0.55}}}},
+        {"cages", {{{"at", 0.47}, {"x", 0.5}}}},
+        {"creatures", {{{"level", 2}, {"at", 0.02}}, {{"level", 3}, {"at", 0.5}}}},
+    });
+    doc["endPoint"]["at"] = 0.95;
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    const auto& t = r.design->trackObjects;
+    ASSERT_TRUE(t.wave);
+    EXPECT_NEAR(t.wave->from, 0.45, 1e-6);
+    EXPECT_NEAR(t.wave->to, 0.05, 1e-6);
+    ASSERT_EQ(t.wave->entries.size(), 2u);
+    EXPECT_EQ(t.wave->entries[1].kind, 2);
+    ASSERT_EQ(t.walkingEnemies.size(), 1u);
+    EXPECT_EQ(t.walkingEnemies[0].kind, 1);
+    EXPECT_TRUE(t.walkingEnemies[0].walk);
+    EXPECT_FLOAT_EQ(t.walkingEnemies[0].spot.x, 1.5f);
+    ASSERT_EQ(t.fences.size(), 2u);
+    EXPECT_FLOAT_EQ(t.fences[0].width, 60);
+    EXPECT_FLOAT_EQ(t.fences[1].width, 4.5f);
+    ASSERT_EQ(t.failLines.size(), 2u);
+    EXPECT_FLOAT_EQ(t.failLines[0].width, Marrowind::TrackObjectsDesign::kFailLineWidth);
+    EXPECT_FLOAT_EQ(t.failLines[1].width, 30);
+    ASSERT_EQ(t.sidePaths.size(), 2u);
+    EXPECT_FALSE(t.sidePaths[0].offerAt);
+    EXPECT_FLOAT_EQ(t.sidePaths[0].x, -8);
+    ASSERT_TRUE(t.sidePaths[1].offerAt);
+    EXPECT_NEAR(*t.sidePaths[1].offerAt, 0.55, 1e-6);
+    ASSERT_EQ(t.cages.size(), 1u);
+    EXPECT_FLOAT_EQ(t.cages[0].x, 0.5f);
+    EXPECT_TRUE(t.OnWaveStretch(t.wave->to));
+    EXPECT_TRUE(t.OnWaveStretch(0.3));
+    EXPECT_FALSE(t.OnWaveStretch(0.46));
+
+    // Walking enemies without a wave would win the level at their first death.
+    json noWave = Level({{"walkingEnemies", {{{"kind", 0}, {"at", 0.3}}}}, {"fences", json::array()}});
+    EXPECT_EQ(Marrowind::ReadLevelDesign(noWave, "level_x.json").error,
+              "level_x.json: walkingEnemies: need a \"wave\": without one the first death would win the level");
+}
+
+TEST(TrackDesign, RunEnemyMistakesNameTheFileAndTheEntry) {
+    struct Case { json doc; std::string error; } cases[] = {
+        {Level({{"fences", {{{"at", 0.3}}}}}), "level_x.json: fences: need a \"wave\": only a wave level has walking enemies to stop"},
+        {Level({{"failLines", {{{"at", 0.3}}}}}),
+         "level_x.json: failLines: need a \"wave\": only a wave level has walking enemies to reach them"},
+        {Level({{"wave", {{"from", 0.4}, {"to", 0.1}, {"entries", {{{"kind", 0}}}}}}}),
+         "level_x.json: wave: needs a placed walking enemy (\"walkingEnemies\"): it is won at one death more than its entries"},
+        {WaveLevel({{"wave", {{"from", 0.4}, {"to", 0.1}, {"entries", json::array()}}}}),
+         "level_x.json: wave.entries: must list at least one enemy"},
+        {WaveLevel({{"wave", {{"from", 0.4}, {"to", 0.4}, {"entries", {{{"kind", 0}}}}}}}), "level_x.json: wave.to: must differ from \"from\""},
+        {WaveLevel({{"wave", {{"to", 0.4}, {"entries", {{{"kind", 0}}}}}}}), "level_x.json: wave: needs \"from\" (share of the track, 0 to 1)"},
+        {WaveLevel({{"wave", {{"from", 0.6}, {"to", 0.1}, {"entries", {{{"kind", 0}}}}}}}),
+         "level_x.json: wave.from: must lie before the end point, whose row any collider ends"},
+        {WaveLevel({{"wave", {{"from", 0.4}, {"to", 0.1}, {"entries", {{{"kind", 3}}}}}}}),
+         "level_x.json: wave.entries[0].kind: must be a walking enemy kind, a whole number from 0 to 2"},
+        {WaveLevel({{"wave", {{"from", 0.4}, {"to", 0.1}, {"entries", {{{"kind", 0}, {"at", 0.3}}}}}}}),
+         "level_x.json: wave.entries[0]: unknown key \"at\""},
+        {WaveLevel({{"walkingEnemies", {{{"kind", -1}, {"at", 0.3}}}}}),
+         "level_x.json: walkingEnemies[0].kind: must be a walking enemy kind, a whole number from 0 to 2"},
+        {WaveLevel({{"walkingEnemies", {{{"kind", 0}, {"at", 0.3}, {"walk", "yes"}}}}}),
+         "level_x.json: walkingEnemies[0].walk: must be true or false"},
+        {WaveLevel({{"walkingEnemies", {{{"kind", 0}, {"at", 0.7}}}}}),
+         "level_x.json: walkingEnemies[0].at: must lie before the end point, whose row any collider ends"},
+        {WaveLevel({{"failLines", {{{"at", 0.1}, {"width", 0}}}}}), "level_x.json: failLines[0].width: must be above 0"},
+        {WaveLevel({{"fences", {{{"at", 0.3}, {"jump", true}}}}}), "level_x.json: fences[0]: unknown key \"jump\""},
+        {WaveLevel({{"creatures", {{{"level", 2}, {"at", 0.2}}}}}),
+         "level_x.json: creatures[0].at: must lie off the wave's stretch, where a walking enemy would spend it"},
+        {WaveLevel({{"cages", {{{"at", 0.45}}}}}),
+         "level_x.json: cages[0].at: must lie off the wave's stretch, where a walking enemy would open it"},
+        {Level({{"sidePaths", {{{"from", 0.3}, {"to", 0.2}, {"x", 8}}}}}), "level_x.json: sidePaths[0].to: must lie past \"from\""},
+        {Level({{"sidePaths", {{{"from", 0.3}, {"to", 0.5}, {"x", 8}}}}}),
+         "level_x.json: sidePaths[0].to: must come back before the end point"},
+        {Level({{"sidePaths", {{{"from", 0.1}, {"to", 0.3}}}}}), "level_x.json: sidePaths[0]: needs \"x\", how far beside the track it runs"},
+        {Level({{"sidePaths", {{{"from", 0.1}, {"to", 0.3}, {"x", -2.5}}}}}),
+         "level_x.json: sidePaths[0].x: must lie at least 6 m beside the track, clear of its widest lane"},
+        {Level({{"sidePaths", {{{"from", 0.1}, {"to", 0.3}, {"x", 8}, {"offerAt", 0.1}}}}}),
+         "level_x.json: sidePaths[0].offerAt: must lie before \"from\""},
+        {Level({{"sidePaths", {{{"from", 0.1}, {"to", 0.3}, {"x", 8}}, {{"from", 0.35}, {"to", 0.4}, {"x", 8}, {"offerAt", 0.25}}}}}),
+         "level_x.json: sidePaths[1]: must start after the side path before it comes back"},
+        {Level({{"cages", {{{"x", 1}}}}}), "level_x.json: cages[0]: needs \"at\" (share of the track, 0 to 1)"},
+    };
+    for (const auto& c : cases) {
+        auto r = Marrowind::ReadLevelDesign(c.doc, "level_x.json");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error);
+    }
 }
