@@ -52,6 +52,7 @@ void MetaHolder::Awake() {
         return;
     }
     Instance = this;
+    MetaHooks::onOpenMeta.Subscribe(this, &MetaHolder::OpenMetaHolder);
     platform::DontDestroyOnLoad(gameObject());
 }
 

@@ -7,7 +7,8 @@
 //   stops; the wallet's save hook where a segment or building completes mid-hold), so a kill
 //   never leaves filled segments on disk beside the diamonds that paid for them.
 // - One screen per process: the first copy survives scene loads, later copies remove their own
-//   objects at creation.
+//   objects at creation. The copy that holds the slot is the one that hears the wallet's
+//   `MetaHooks::onOpenMeta`.
 // - The fill and flight loops are routines on this component that wait in real time
 //   (`WaitForSecondsRealtime`: 20, 50 and 750 ms) and always resume on the main thread inside the
 //   frame loop, so under the simulated clock they are deterministic; they end on their own once
@@ -22,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/state/meta_hooks.hpp"
 #include "game/meta/meta_object.hpp"
 #include "game/meta/meta_system.hpp"
 #include "platform/camera.hpp"

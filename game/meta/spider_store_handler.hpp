@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/state/meta_hooks.hpp"
 #include "game/meta/spider_data.hpp"
 #include "game/meta/spider_panel.hpp"
 #include "platform/event.hpp"
@@ -27,7 +28,8 @@
 
 class SpiderStoreHandler : public platform::Component {
 public:
-    static inline platform::Event<int> onSpiderChange{platform::Lifetime::Scene};  // the picked card's index (creature store)
+    // The picked card's index (creature store); the runner hears it through core.
+    static inline platform::Event<int>& onSpiderChange = MetaHooks::onSpiderChange;
     static inline platform::Event<int> onGunChange{platform::Lifetime::Host};     // the picked card's index (gun store)
 
     static constexpr float kSetUpDelay = 1.0f;     // real seconds after the first frame

@@ -1,10 +1,10 @@
 #include "game/gameplay/level/meta_manager.hpp"
 
+#include "game/core/state/meta_hooks.hpp"
 #include "game/core/state/stored_count.hpp"
 #include "game/gameplay/level/cash_animator.hpp"
 #include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
-#include "game/meta/meta_holder.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 
@@ -38,11 +38,9 @@ void MetaManager::AddDiamond(int value) {
 void MetaManager::OpenMeta() {
     // Activating a hidden castle lets it claim the screen slot (or give way to the one that
     // survived an earlier scene) before the slot is read.
-    if (MetaHolder* holder = metaHolder.alive()) holder->gameObject()->SetActive(true);
+    if (platform::Component* holder = metaHolder.alive()) holder->gameObject()->SetActive(true);
     platform::Debug::Log("Open Meta");
-    MetaHolder* screen = MetaHolder::Instance.alive();
-    if (!screen) return;
-    screen->OpenMetaHolder(Diamond(), &MetaManager::AfterFillingMeta, &MetaManager::AfterFillingMeta);
+    MetaHooks::onOpenMeta.RaiseIfAny(Diamond(), &MetaManager::AfterFillingMeta, &MetaManager::AfterFillingMeta);
 }
 
 }  // namespace Marrowind

@@ -7,15 +7,15 @@
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
 
-class MetaHolder;
-
 namespace Marrowind {
 
 class MetaManager : public platform::Component {
 public:
     static constexpr const char* kDiamondKey = "Diamond";
 
-    platform::Ref<MetaHolder> metaHolder;  // may be unset
+    // The castle screen placed in this scene, hidden until opened; may be unset. The wallet
+    // reaches the screen only through `MetaHooks::onOpenMeta`.
+    platform::Ref<platform::Component> metaHolder;
     bool isTesting = false;
     int TestDiamondCount = 0;
     platform::Ref<platform::GameObject> tutorialHand;

@@ -2,13 +2,13 @@
 
 #include "game/core/framework/saturating.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/core/state/meta_hooks.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/camera_sate_controller.hpp"
 #include "game/gameplay/player/feedback.hpp"
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_upgrade_manager.hpp"
-#include "game/meta/spider_store_handler.hpp"
 #include "platform/log.hpp"
 
 using namespace platform;
@@ -16,7 +16,7 @@ using namespace platform;
 namespace Marrowind {
 
 void SpiderHandler::Awake() {
-    SpiderStoreHandler::onSpiderChange.Subscribe(this, &SpiderHandler::ChangeCharcterThroughStore);
+    MetaHooks::onSpiderChange.Subscribe(this, &SpiderHandler::ChangeCharcterThroughStore);
 }
 
 void SpiderHandler::Start() { GameManagers::onGameplay.Subscribe(this, &SpiderHandler::OnGameStrat); }

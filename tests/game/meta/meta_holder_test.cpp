@@ -368,7 +368,7 @@ TEST_F(CastleScreen, ARecordThatDoesNotFitTheCastleStartsOver) {
     EXPECT_EQ(SavedFile()["CurrentMetaObject"], 0);
 }
 
-TEST_F(CastleScreen, OneScreenPerProcessSurvivesSceneLoads) {
+TEST_F(CastleScreen, OneScreenPerProcessSurvivesSceneLoadsAndHearsTheWallet) {
     platform::SceneManager::Register("A", 0, [] {});
     platform::SceneManager::Register("B", 1, [] { MakeScreen({{10}}); });
     MetaHolder* first = MakeScreen({{10}}).holder;
@@ -377,6 +377,13 @@ TEST_F(CastleScreen, OneScreenPerProcessSurvivesSceneLoads) {
     host().RunFrames(3);
     EXPECT_EQ(MetaHolder::Instance.get(), first);
     EXPECT_EQ(platform::FindObjectsOfType<MetaHolder>().size(), 1u);
+    // The wallet's open request reaches the surviving screen alone.
+    EXPECT_EQ(MetaHooks::onOpenMeta.SubscriberCount(), 1u);
+    int handedBack = -1;
+    MetaHooks::onOpenMeta.Invoke(7, [&](int left) { handedBack = left; }, nullptr);
+    EXPECT_EQ(first->_currentCoins, 7);
+    first->CloseMetaHolder();
+    EXPECT_EQ(handedBack, 7);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+// A core file that includes nothing above it.
+#pragma once
+#include <functional>
