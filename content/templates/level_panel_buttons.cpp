@@ -11,23 +11,7 @@
 namespace content {
 
 using namespace platform;
-
-namespace {
-
-// A button that runs `action` once; later presses find it no longer interactable.
-template <class Action>
-Button* OnceButton(const std::string& name, Transform* parent, float x, float y, const char* caption,
-                   const Object* owner, Action action) {
-    Button* button = ui_blocks::CaptionedButton(name, parent, x, y, caption);
-    Ref<Button> self = button;
-    button->onClick.AddPersistentListener(owner, [self, action] {
-        if (Button* b = self.alive()) b->interactable = false;
-        action();
-    });
-    return button;
-}
-
-}  // namespace
+using ui_blocks::OnceButton;
 
 EndPanelButtons BindEndPanelButtons(GameObject* completePanel, GameObject* failPanel, SpiderController* controller,
                                     ClaimHandler* claim, SceneHandler* scenes, int mainLevelIndex) {
@@ -43,7 +27,8 @@ EndPanelButtons BindEndPanelButtons(GameObject* completePanel, GameObject* failP
     Ref<ClaimHandler> claimRef = claim;
     b.claim = OnceButton("ClaimButton", completePanel->transform(), 0, -300, "CLAIM", claim,
                          [claimRef, sceneRef, mainLevelIndex] {
-        if (ClaimHandler* c = claimRef.alive()) c->OnClaimSuccessFull();
+        if (ClaimHandler* c = claimRef.alive())
+            if (Marrowind::CompletePanel* panel = c->completePanel.alive()) panel->TogglePanel(false);
         if (SceneHandler* s = sceneRef.alive()) s->ReloadSceneThroughIndex(mainLevelIndex);
     });
     return b;

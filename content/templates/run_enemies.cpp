@@ -33,22 +33,6 @@ ParticleSystem* Effect(const char* name, Transform* parent) {
     return p;
 }
 
-// A badge above a creature: its number (a level or the health left) and, for health, a fill.
-HealthUIHandler* Badge(Transform* parent, float height, bool withFill) {
-    GameObject* go = GameObject::Create("Badge", parent);
-    go->transform()->SetLocalPosition({0, height, 0});
-    auto* badge = go->AddComponent<HealthUIHandler>();
-    badge->_container = go;
-    badge->levelTextCount = GameObject::Create("Number", go->transform())->AddComponent<Text>();
-    if (withFill) {
-        auto* fill = GameObject::Create("Fill", go->transform())->AddComponent<Image>();
-        fill->type = Image::Type::Filled;
-        fill->fillMethod = Image::FillMethod::Horizontal;
-        badge->_healthFill = fill;
-    }
-    return badge;
-}
-
 std::shared_ptr<const InsectDataSheet> Sheet(int count, std::string (*path)(int)) {
     auto sheet = std::make_shared<InsectDataSheet>();
     for (int i = 0; i < count; ++i)
@@ -64,7 +48,7 @@ GameObject* BuildRunCreature(int level) {
     if (!model) model = GameObject::Create("Visual", root->transform());
     creature->_visual = model;
     creature->_animator = model->GetComponentInChildren<Animator>();
-    creature->_levelCanvas = Badge(root->transform(), 2.5f, false);
+    creature->_levelCanvas = HealthBadge(root->transform(), 2.5f, false);
     creature->_level = static_cast<SpiderLevel>(level);
     return root;
 }
@@ -89,11 +73,27 @@ GameObject* BuildWalkingEnemy(int kind) {
     visual->SetActive(false);  // shown when it starts walking
     enemy->visual = visual;
     enemy->hit = Effect("Hit", body->transform());
-    enemy->aiHealthSystem.healthUiHandler = Badge(body->transform(), 2.5f * k.size, true);
+    enemy->aiHealthSystem.healthUiHandler = HealthBadge(body->transform(), 2.5f * k.size, true);
     return root;
 }
 
 }  // namespace
+
+// A badge above a creature: its number (a level or the health left) and, for health, a fill.
+HealthUIHandler* HealthBadge(Transform* parent, float height, bool withFill) {
+    GameObject* go = GameObject::Create("Badge", parent);
+    go->transform()->SetLocalPosition({0, height, 0});
+    auto* badge = go->AddComponent<HealthUIHandler>();
+    badge->_container = go;
+    badge->levelTextCount = GameObject::Create("Number", go->transform())->AddComponent<Text>();
+    if (withFill) {
+        auto* fill = GameObject::Create("Fill", go->transform())->AddComponent<Image>();
+        fill->type = Image::Type::Filled;
+        fill->fillMethod = Image::FillMethod::Horizontal;
+        badge->_healthFill = fill;
+    }
+    return badge;
+}
 
 void RegisterRunEnemyTemplates() {
     for (int level = 0; level < kCreatureModelCount; ++level)

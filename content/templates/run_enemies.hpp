@@ -43,6 +43,10 @@ std::string RunCreatureTemplatePath(int level);
 // The run creatures by level, for a level's placer.
 std::shared_ptr<const InsectDataSheet> RunCreatureSheet();
 
+// A badge `height` above its parent: its number (a level or the health left) and, for health,
+// a fill.
+HealthUIHandler* HealthBadge(platform::Transform* parent, float height, bool withFill);
+
 // The kinds of walking enemy, by sheet level: health, walking speed, size.
 struct WalkingEnemyKind {
     int health;

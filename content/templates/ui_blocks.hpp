@@ -87,4 +87,18 @@ platform::Button* MakeButton(const std::string& name, platform::Transform* paren
     return button;
 }
 
+// A captioned button that runs `action` once, while `owner` lives; later presses find it no
+// longer interactable, so a double tap acts once.
+template <class Action>
+platform::Button* OnceButton(const std::string& name, platform::Transform* parent, float x, float y,
+                             const std::string& caption, const platform::Object* owner, Action action) {
+    platform::Button* button = CaptionedButton(name, parent, x, y, caption);
+    platform::Ref<platform::Button> self = button;
+    button->onClick.AddPersistentListener(owner, [self, action] {
+        if (platform::Button* b = self.alive()) b->interactable = false;
+        action();
+    });
+    return button;
+}
+
 }  // namespace content::ui_blocks

@@ -3,6 +3,7 @@
 
 #include "platform/host.hpp"
 #include "platform/ui.hpp"
+#include "platform/ui_events.hpp"
 
 namespace testing_support {
 
@@ -26,6 +27,16 @@ platform::GameObject* MakeBox(const char* name, Parent* parent, float x, float y
     rt->sizeDelta = {w, h};
     if (withImage) go->AddComponent<platform::Image>();
     return go;
+}
+
+// A finger's tap at the centre of a UI element, one frame down and one frame up.
+inline void TapCentre(platform::Host& host, platform::GameObject* go) {
+    auto corners = go->GetComponent<platform::RectTransform>()->GetWorldCorners();
+    const platform::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    host.PointerDown(at);
+    host.Step();
+    host.PointerUp(at);
+    host.Step();
 }
 
 inline std::vector<std::string> HitNames(platform::Vector2 at) {
