@@ -170,9 +170,12 @@ TEST_F(HubShift, ABonusLoadGivesNoHubEventAndNoPortals) {
 
 TEST_F(HubShift, ASecondShiftNeitherShiftsAgainNorTouchesItsPortals) {
     LogCapture log;
+    Ref<GameObject> entry = inDoor;
+    Ref<GameObject> exit = outDoor;
     shifting->SpiderShifting();
-    RunGameSeconds(3);
-    ASSERT_EQ(inDoor->transform()->parent(), creature->transform());
+    RunGameSeconds(3.5);
+    ASSERT_EQ(entry.get(), nullptr);  // both portals are gone by now
+    ASSERT_EQ(exit.get(), nullptr);
     shifting->SpiderShifting();
     RunGameSeconds(6);
     EXPECT_EQ(hubEntries, 1);
