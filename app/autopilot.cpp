@@ -13,6 +13,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/boosters.hpp"
+#include "game/gameplay/track/boss_fight.hpp"
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
@@ -21,6 +22,7 @@
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
+#include "platform/time.hpp"
 #include "platform/ui.hpp"
 
 using namespace platform;
@@ -61,6 +63,10 @@ void Autopilot::Reset() {
     for (Button* b : FindObjectsOfType<Button>(true))
         if (b->gameObject()->name() == content::kSpecialBoostButton) specialButton_ = b;
     input_ = FindObjectOfType<InputManager>();
+    fightArea_ = FindObjectOfType<FightArea>(true);
+    throwTap_ = false;
+    lastThrow_ = -1e9;
+    throws_ = 0;
 }
 
 namespace {
@@ -107,9 +113,26 @@ float HalfWidth(Component* piece, float fallback) {
 }  // namespace
 
 void Autopilot::Release() {
-    if (pressed_ || boostTap_) host_.PointerUp(pointer_);
+    if (pressed_ || boostTap_ || throwTap_) host_.PointerUp(pointer_);
     pressed_ = false;
     boostTap_ = false;
+    throwTap_ = false;
+}
+
+bool Autopilot::ThrowAtTheBoss() {
+    FightArea* area = fightArea_.alive();
+    if (!area || !area->canShoot) return false;
+    if (pressed_ || throwTap_ || boostTap_) {
+        Release();
+        return true;
+    }
+    if (Time::time - lastThrow_ < kThrowEvery) return true;
+    lastThrow_ = Time::time;
+    pointer_ = {Screen::width * 0.5f, Screen::height * 0.45f};
+    if (throws_++ == 0 && onDecision) onDecision("autopilot: tapping to throw at the boss");
+    host_.PointerDown(pointer_);
+    throwTap_ = true;
+    return true;
 }
 
 bool Autopilot::Tap(GameObject* button, const std::string& why) {
@@ -323,6 +346,7 @@ void Autopilot::Steer() {
     Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr;
     InputManager* input = input_.alive();
     if (!controller || !creature || !input) return;
+    if (ThrowAtTheBoss()) return;
     if (TapBoostWhenReady()) return;
 
     // The next gate row once it is close; before that whatever pickup comes first.

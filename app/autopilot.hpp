@@ -11,7 +11,8 @@
 // creatures that would hurt it and of hurdles unless the shield is on. On a side path it keeps
 // within the path's narrow lane; junctions, side-path offers and cages span the lane, so it
 // runs through them. It taps the super boost's button once its ring
-// is full and the special boost's button once it shows. Drags keep to a hand's speed and to the
+// is full and the special boost's button once it shows; at a boss fight it taps the screen to
+// throw. Drags keep to a hand's speed and to the
 // screen; at an edge the finger is lifted and put down again with room to go on. Deterministic
 // for a given seed.
 #pragma once
@@ -35,6 +36,7 @@ class Gate;
 class Jump;
 class SpiderHurdle;
 }
+class FightArea;
 class InputManager;
 class Magnet;
 namespace platform {
@@ -58,6 +60,7 @@ public:
     static constexpr float kBodyHalfWidth = 0.7f;    // the creature's half width, with room to spare
     static constexpr float kCreatureMargin = 0.6f;   // the body's half width beside a run creature it passes close
     static constexpr int kLaneSteps = 29;            // spots tried on each side of the centre
+    static constexpr float kThrowEvery = 0.4f;       // seconds between taps at a boss
 
     Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
 
@@ -92,6 +95,9 @@ private:
     // shows; true while a tap is under way.
     bool TapBoostWhenReady();
     bool Tap(platform::GameObject* button, const std::string& why);
+    // At a boss fight: lifts the steering finger and taps the screen now and then, each tap a
+    // throw; true while the fight is on.
+    bool ThrowAtTheBoss();
 
     platform::Host& host_;
     std::mt19937_64 random_;
@@ -115,4 +121,8 @@ private:
     std::vector<Choice> choices_;
     std::vector<const void*> dodged_;  // hazards already named in the log
     bool specialTapped_ = false;
+    platform::Ref<FightArea> fightArea_;
+    bool throwTap_ = false;
+    double lastThrow_ = -1e9;
+    int throws_ = 0;
 };

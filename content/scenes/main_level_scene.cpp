@@ -7,6 +7,7 @@
 #include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
 #include "content/templates/home_screen.hpp"
+#include "content/templates/level_end.hpp"
 #include "content/templates/level_panel_buttons.hpp"
 #include "content/templates/meta_castle.hpp"
 #include "content/templates/reward_panels.hpp"
@@ -438,14 +439,17 @@ struct LevelEnd {
 
 // What a level's end leads to: the scene switcher, the claim, the end panels' buttons, the shift
 // into the hub and the skin bar.
-LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, SpiderController* controller) {
+LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, SpiderController* controller,
+                       Vostrel::ParticleSystem::ParticleManager* particles) {
     LevelEnd e;
+    AddBossDeathPuff(particles);
     e.scenes = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
     e.claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
     e.claim->completePanel = end.complete;
     BindEndPanelButtons(panels.complete, panels.fail, controller, e.claim, e.scenes, kMainLevelSceneIndex);
     e.shifting = GameObject::Create("PlayerShifting")->AddComponent<Marrowind::PlayerShifting>();
-    e.skins = GameObject::Create("ProgressionSystem")->AddComponent<Marrowind::ProgressionSystem>();
+    e.skins = BuildSkinBar(panels.complete);
+    panels.ui->haveProgressionSystem = true;
     return e;
 }
 
@@ -535,6 +539,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     MainLevelContent c;
     RegisterCreatureTemplates();
     RegisterRunEnemyTemplates();
+    RegisterLevelEndTemplates();
     RegisterCollectableTemplates();
     RegisterHomeScreenTemplates();
     RegisterCreatureStoreTemplates();
@@ -574,9 +579,10 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         const PlayerParts player = BuildPlayer(cams, content);
         const Profiles profiles = BuildProfiles(content);
         // Before the level: a wave level's spawner counts on the remaining-enemies bar.
-        BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);
+        const RunEnemySceneParts enemies =
+            BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);
         const LevelParts level = BuildLevel(player, content);
-        const LevelEnd levelEnd = BuildLevelEnd(panels, end, player.controller);
+        const LevelEnd levelEnd = BuildLevelEnd(panels, end, player.controller, enemies.particles);
         RefrenceManager* refs = BuildReferences(cams, panels, player, level, levelEnd);
         Marrowind::MetaManager* wallet = BuildDiamondWallet(hud, player, refs);
         BuildHomeScreen(panels, wallet, profiles, refs);

@@ -21,6 +21,8 @@ using Marrowind::BonusMultiplier;
 
 namespace {
 
+constexpr const char* kBossDeathTemplate = "Particles/Death";
+constexpr int kBossDeathPool = 2;
 constexpr float kProjectileRadius = 0.4f;
 constexpr platform::Vector3 kBossTrigger{4, 5, 4};
 constexpr float kBossHitHeight = 2.0f;
@@ -59,6 +61,23 @@ void RegisterLevelEndTemplates() {
         GameObject::Create("Visual", go->transform());
         return go;
     });
+    Templates::Register(kBossDeathTemplate, [] {
+        GameObject* go = GameObject::Create("BossDeathPuff");
+        auto* p = go->AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        p->looping = false;
+        go->AddComponent<Vostrel::ParticleSystem::Particle>()->particle = p;
+        return go;
+    });
+}
+
+void AddBossDeathPuff(Vostrel::ParticleSystem::ParticleManager* particles) {
+    auto death = std::make_shared<Vostrel::ParticleSystem::ParticleDataHolder>();
+    death->poolerName = "Death";
+    death->particleType = Vostrel::ParticleSystem::ParticleType::Death;
+    death->particlePrefab = Templates::Find(kBossDeathTemplate);
+    death->poolSize = kBossDeathPool;
+    particles->popupPoolers.push_back(death);
 }
 
 // --- bonus bar ----------------------------------------------------------------------------------
@@ -185,15 +204,14 @@ Marrowind::ProgressionSystem* BuildSkinBar(GameObject* panel) {
 
 // --- boss fight ---------------------------------------------------------------------------------
 
-BossFightParts BuildBossFight(Transform* parent, Vector3 position, Quaternion rotation, float distance, int health,
-                              EndPointUpdater* endPoint) {
+BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int health, EndPointUpdater* endPoint) {
     BuildScope scope;  // the boss wakes with its badge in place
     FillClip(&SoundHandler::bossFight, "BossFight", 0.4f);
     BossFightParts parts;
 
     GameObject* bossGo = GameObject::Create("Boss", parent);
-    bossGo->transform()->SetLocalPosition(position + rotation * Vector3(0, 0, distance));
-    bossGo->transform()->SetLocalRotation(rotation);
+    bossGo->transform()->SetLocalPosition(bossAt.position);
+    bossGo->transform()->SetLocalRotation(bossAt.rotation);
     TrackTrigger(bossGo, kBossTrigger);
     auto* bossBody = bossGo->AddComponent<Rigidbody>();
     bossBody->isKinematic = true;
@@ -213,8 +231,8 @@ BossFightParts BuildBossFight(Transform* parent, Vector3 position, Quaternion ro
     parts.boss = boss;
 
     GameObject* areaGo = GameObject::Create("FightArea", parent);
-    areaGo->transform()->SetLocalPosition(position);
-    areaGo->transform()->SetLocalRotation(rotation);
+    areaGo->transform()->SetLocalPosition(areaAt.position);
+    areaGo->transform()->SetLocalRotation(areaAt.rotation);
     TrackTrigger(areaGo, {6, 3, 1});
     auto* area = areaGo->AddComponent<FightArea>();
     area->particalprefeb = Templates::Find(kBossProjectileTemplate);

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "game/core/framework/particle_manager.hpp"
 #include "game/gameplay/level/bonus_choser.hpp"
 #include "game/gameplay/level/claim_handler.hpp"
 #include "game/gameplay/level/fight_timer.hpp"
@@ -44,8 +45,12 @@ inline constexpr float kBarSegmentWidth = 120;
 inline constexpr float kBarSweepSeconds = 1.2f;
 inline constexpr float kClaimSeconds = 10;
 
-// Registers the boss's projectile. Call once before a boss fight is built.
+// Registers the boss's projectile and the puff it leaves. Call once before a boss fight is built.
 void RegisterLevelEndTemplates();
+
+// Gives the scene's particle service a pool of the puff a defeated boss leaves; call before the
+// service wakes (while the scene is built).
+void AddBossDeathPuff(Vostrel::ParticleSystem::ParticleManager* particles);
 
 struct BonusBarParts {
     Marrowind::BonusChoser* pointer = nullptr;
@@ -63,10 +68,13 @@ struct BossFightParts {
     FightArea* area = nullptr;
     FightAi* boss = nullptr;
 };
-// Under `parent` at `position`/`rotation` (the fight area's place on the track); the boss stands
-// `distance` further along, with `health`.
-BossFightParts BuildBossFight(platform::Transform* parent, platform::Vector3 position, platform::Quaternion rotation,
-                              float distance, int health, EndPointUpdater* endPoint);
+// A place in the parent's space.
+struct Pose {
+    platform::Vector3 position;
+    platform::Quaternion rotation = platform::Quaternion::identity();
+};
+// Under `parent`: the fight area at `area` across the track, the boss with `health` at `boss`.
+BossFightParts BuildBossFight(platform::Transform* parent, Pose area, Pose boss, int health, EndPointUpdater* endPoint);
 
 struct HubParts {
     Marrowind::PlayerShifting* shifting = nullptr;

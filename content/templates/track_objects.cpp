@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/templates/junctions.hpp"
+#include "content/templates/level_end.hpp"
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -334,6 +335,12 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         GameObject* final = p.At("GameEnd", t.finalAt, 0);
         Trigger(final, {6, 3, 1});
         final->AddComponent<GameEnd>();
+    }
+
+    if (t.boss) {
+        auto pose = [&](double at) { return Pose{p.path.EvaluatePosition(at), p.path.EvaluateRotation(at)}; };
+        BuildBossFight(parent, pose(t.boss->areaAt), pose(t.boss->bossAt), t.boss->health,
+                       FindObjectOfType<EndPointUpdater>(true));
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
                                 "fence: passed through", "timed magnet picked up", "switch passed: it showed food",
                                 "switch passed: it showed a hurdle", "hurdle passed clear", "remote switch passed",
                                 "tapping the special boost", "special boost: +", "end piece", "gate ", "speed pad",
-                                "end creature"})
+                                "end creature", "tapping to throw at the boss"})
         EXPECT_TRUE(Has(s.log, meeting)) << meeting;
     EXPECT_FALSE(Has(s.log, "thrown off the track")) << "the autopilot keeps clear of fall-offs";
 }

@@ -44,11 +44,18 @@ void ProgressionSystem::SetIsAdWatchAlready(int value) { platform::PlayerPrefs::
 template <class T>
 T ProgressionSystem::At(const std::vector<T>& list, int i, const char* name) const {
     if (list.empty()) {
-        platform::Debug::LogError("ProgressionSystem '" + gameObject()->name() + "': " + name + " is empty");
+        ReportEmpty(name);
         return T{};
     }
     const int last = static_cast<int>(list.size()) - 1;
     return list[static_cast<std::size_t>(std::clamp(i, 0, last))];
+}
+
+void ProgressionSystem::ReportEmpty(const char* name) const {
+    for (const auto& said : reportedEmpty_)
+        if (said == name) return;
+    reportedEmpty_.emplace_back(name);
+    platform::Debug::LogError("ProgressionSystem '" + gameObject()->name() + "': " + name + " is empty");
 }
 
 void ProgressionSystem::Awake() {

@@ -6,8 +6,8 @@
 // number outside the skin list reads as the first skin, a step past the list reads its last
 // entry, and a step at or past the last step completes the skin at the next level end (so a
 // skin whose stored step ran past a shortened list still completes). A list that is empty, or a
-// skin list without a skin to show, is an error naming the list, and the bar then shows nothing
-// of it; it never reads out of range.
+// skin list without a skin to show, is an error naming the list (said once), and the bar then
+// shows nothing of it; it never reads out of range.
 //
 // `OnProgressionComplete` is raised once when a skin completes in the level-end count; the
 // weapon try (a rewarded ad) completes the skin at once and loads the shooting level without it.
@@ -81,13 +81,17 @@ public:
 
 private:
     std::string Key(const char* prefix) const;
-    // Entry min(i, last) of a list (0 for i below 0); 0 with an error when the list is empty.
+    // Entry min(i, last) of a list (0 for i below 0); 0 when the list is empty, which is an error
+    // said once per list.
     template <class T>
     T At(const std::vector<T>& list, int i, const char* name) const;
     void OnLevelEnd();
     platform::Routine CountRoutine();
+    void ReportEmpty(const char* name) const;
     void CompleteSkinDisplay();
     void PopUpSkin(int skin);
+
+    mutable std::vector<std::string> reportedEmpty_;
 };
 
 }  // namespace Marrowind

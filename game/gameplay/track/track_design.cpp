@@ -326,6 +326,28 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
             d.finalAt = track.TravelPercent(d.endCreatureAt.back(), TrackObjectsDesign::kFinalAfterRow);
         }
     }
+    if (doc.contains("boss")) {
+        const std::string where = source + ": boss";
+        const json& b = doc["boss"];
+        OnlyKeys(b, where, {"health"});
+        if (!d.endCreatureLevels.empty()) Fail(where, "a level ends in end-point creatures or a boss, not both");
+        if (!endAt) Fail(where, "needs an \"endPoint\" on the track (\"at\") to stand after");
+        const json& health = b.value("health", json());
+        if (!health.is_number_integer() || health.get<long long>() < 1 ||
+            health.get<long long>() > TrackObjectsDesign::kMaxBossHealth)
+            Fail(where + ".health", "must be a whole number from 1 to " + std::to_string(TrackObjectsDesign::kMaxBossHealth));
+        const double length = track.Length();
+        const double need = *endAt * length + TrackObjectsDesign::kEndCreatureStart + TrackObjectsDesign::kBossDistance +
+                            TrackObjectsDesign::kBossReach;
+        if (need > length + 1e-6)
+            Fail(where, "the track ends " + std::to_string(static_cast<int>(std::ceil(need - length - 1e-3))) +
+                            " m too early for the fight past the end point");
+        TrackObjectsDesign::Boss boss;
+        boss.health = static_cast<int>(health.get<long long>());
+        boss.areaAt = track.TravelPercent(*endAt, TrackObjectsDesign::kEndCreatureStart);
+        boss.bossAt = track.TravelPercent(boss.areaAt, TrackObjectsDesign::kBossDistance);
+        d.boss = boss;
+    }
 }
 
 }  // namespace
@@ -335,7 +357,7 @@ const std::vector<const char*>& TrackObjectSections() {
         "gateRows", "speedPads",   "shields",        "magnets",        "food",           "diamonds",
         "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
         "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces", "wave",
-        "walkingEnemies", "failLines", "sidePaths", "cages"};
+        "walkingEnemies", "failLines", "sidePaths", "cages", "boss"};
     return names;
 }
 

@@ -23,7 +23,8 @@
 //   "walkingEnemies": [{"kind": 1, "at": 0.3, "x": 0, "walk": true}],
 //   "failLines":    [{"at": 0.03, "width": 60}],
 //   "sidePaths":    [{"from": 0.3, "to": 0.45, "x": 8, "offerAt": 0.25}],
-//   "cages":        [{"at": 0.6, "x": 0}]
+//   "cages":        [{"at": 0.6, "x": 0}],
+//   "boss":         {"health": 100}
 //
 // A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
 // `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
@@ -35,7 +36,11 @@
 // hides when touched and goes after `time` seconds; a switch shows a hurdle when `canPlay` is set
 // and food otherwise; a remote switch shows its one item only when `canPlay` is set; the special
 // boost puts its ad-paid button on the run's panel; an end piece past the end point falls away
-// under a runner whose badge shows at least its `level`.
+// under a runner whose badge shows at least its `level`. A boss level ends in a boss fight in
+// place of the end-point creatures: the fight area stands `kEndCreatureStart` metres past the
+// end point and the boss, with `health` (a whole number from 1), `kBossDistance` metres beyond
+// it; the track must reach `kBossReach` metres past the boss. A level has end-point creatures
+// or a boss, not both.
 //
 // A wave walks the track from its share `from` to `to` (back towards the start when `to` is the
 // smaller): its entries spawn at its start one a second from the run's start, spread across the
@@ -69,6 +74,9 @@ struct TrackObjectsDesign {
     static constexpr float kEndCreatureStart = 8.0f;
     static constexpr float kEndCreatureSpacing = 5.0f;
     static constexpr float kFinalAfterRow = 5.0f;
+    static constexpr float kBossDistance = 12.0f;
+    static constexpr float kBossReach = 3.0f;
+    static constexpr int kMaxBossHealth = 100000;
 
     struct Spot {
         double at = 0;
@@ -190,6 +198,12 @@ struct TrackObjectsDesign {
     std::vector<FailLine> failLines;
     std::vector<SidePath> sidePaths;
     std::vector<Spot> cages;
+    struct Boss {
+        int health = 100;
+        double areaAt = 0;  // the fight area's share of the track
+        double bossAt = 0;  // the boss's
+    };
+    std::optional<Boss> boss;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.
     std::vector<double> endCreatureAt;

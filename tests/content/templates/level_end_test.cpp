@@ -132,7 +132,7 @@ protected:
         follower->SetSpline(track);
         follower->SetPercent(0);
         auto* endPoint = GameObject::Create("EndPoint")->AddComponent<EndPointUpdater>();
-        fight = content::BuildBossFight(level, {0, 0, 20}, Quaternion::identity(), 12, 100, endPoint);
+        fight = content::BuildBossFight(level, {{0, 0, 20}}, {{0, 0, 32}}, 100, endPoint);
     }
     void Tap() {
         host.PointerDown({540, 400});

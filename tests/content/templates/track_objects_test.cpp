@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/templates/level_end.hpp"
 #include "content/templates/track_objects.hpp"
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
@@ -189,4 +190,35 @@ TEST(TrackObjects, BuildsTheLevelPiecesWithTheirSettings) {
     EXPECT_TRUE(piece->_PhysicsBody->isKinematic);
     EXPECT_NE(piece->TrackRenderer.get(), nullptr);
     EXPECT_NE(piece->conffeti.get(), nullptr);
+}
+
+TEST(TrackObjects, ABossLevelPlacesItsFightInPlaceOfTheRowAndItsEnd) {
+    Host host;
+    content::RegisterLevelEndTemplates();
+    json doc = {
+        {"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}},
+        {"endPoint", {{"at", 0.6}}},
+        {"boss", {{"health", 140}}},
+    };
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    GameObject* endPoint = GameObject::Create("EndPoint");
+    content::TrackSceneParts parts = content::BuildTrackSceneParts(endPoint, nullptr);
+    GameObject* root = GameObject::Create("Level");
+    content::BuildTrackObjects(*r.design, root->transform());
+    host.Step();
+
+    auto* area = root->GetComponentInChildren<FightArea>();
+    auto* boss = root->GetComponentInChildren<FightAi>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_NEAR(area->transform()->position().z, 68, 1e-3);
+    EXPECT_NEAR(boss->transform()->position().z, 80, 1e-3);
+    EXPECT_EQ(boss->aiHealthSystem.m_MaxHealth, 140);
+    EXPECT_EQ(area->endPointUpdater.get(), parts.endPoint);
+    ASSERT_NE(area->particalprefeb, nullptr);
+    EXPECT_EQ(area->hitPoint->transform()->parent(), boss->transform());
+    // The boss ends the level: no creature row and no final trigger of its own.
+    EXPECT_TRUE(root->GetComponentsInChildren<EndPointCollectable>(true).empty());
+    EXPECT_TRUE(root->GetComponentsInChildren<GameEnd>(true).empty());
 }

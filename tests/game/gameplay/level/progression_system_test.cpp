@@ -185,6 +185,9 @@ TEST_F(SkinBar, EmptyListsAreNamedInAnErrorAndNothingBreaks) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "'Skins': percentValue is empty"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "'Skins': decreaseValues is empty"));
     EndLevel();
+    int said = 0;
+    for (const auto& line : log.lines()) said += line.text.find("percentValue is empty") != std::string::npos;
+    EXPECT_EQ(said, 1);  // said once, not at every frame of the count
     EXPECT_FALSE(p->progressionImg);
     EXPECT_EQ(events, 1);  // an empty list has no step left: the skin counts as complete
 }

@@ -256,3 +256,40 @@ TEST(TrackDesign, RunEnemyMistakesNameTheFileAndTheEntry) {
         EXPECT_EQ(r.error, c.error);
     }
 }
+
+TEST(TrackDesign, ABossStandsPastTheEndPointInPlaceOfTheCreatureRow) {
+    auto r = Marrowind::ReadLevelDesign(Level({{"boss", {{"health", 120}}}}), "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    const auto& boss = r.design->trackObjects.boss;
+    ASSERT_TRUE(boss.has_value());
+    EXPECT_EQ(boss->health, 120);
+    EXPECT_NEAR(boss->areaAt, 0.58, 1e-4);  // 8 m past the end point of a 100 m track
+    EXPECT_NEAR(boss->bossAt, 0.70, 1e-4);  // and 12 m further
+    EXPECT_TRUE(r.design->trackObjects.endCreatureLevels.empty());
+    EXPECT_FALSE(Marrowind::ReadLevelDesign(Level({}), "level_x.json").design->trackObjects.boss);
+}
+
+TEST(TrackDesign, BossMistakesNameTheFileAndTheEntry) {
+    struct Case { json extra; std::string error; } cases[] = {
+        {{{"boss", {{"health", 0}}}}, "level_x.json: boss.health: must be a whole number from 1 to 100000"},
+        {{{"boss", {{"health", 2.5}}}}, "level_x.json: boss.health: must be a whole number from 1 to 100000"},
+        {{{"boss", {{"health", "lots"}}}}, "level_x.json: boss.health: must be a whole number from 1 to 100000"},
+        {{{"boss", {{"health", 100001}}}}, "level_x.json: boss.health: must be a whole number from 1 to 100000"},
+        {{{"boss", json::object()}}, "level_x.json: boss.health: must be a whole number from 1 to 100000"},
+        {{{"boss", {{"health", 100}, {"speed", 2}}}}, "level_x.json: boss: unknown key \"speed\""},
+        {{{"boss", {100}}}, "level_x.json: boss: must be an object {...}"},
+        {{{"boss", {{"health", 100}}}, {"endCreatures", {2, 3}}},
+         "level_x.json: boss: a level ends in end-point creatures or a boss, not both"},
+        {{{"boss", {{"health", 100}}}, {"endPoint", {{"at", 0.8}}}},
+         "level_x.json: boss: the track ends 3 m too early for the fight past the end point"},
+    };
+    for (const auto& c : cases) {
+        auto r = Marrowind::ReadLevelDesign(Level(c.extra), "level_x.json");
+        EXPECT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error, c.error);
+    }
+    json noEnd = Level({{"boss", {{"health", 100}}}});
+    noEnd.erase("endPoint");
+    EXPECT_EQ(Marrowind::ReadLevelDesign(noEnd, "level_x.json").error,
+              "level_x.json: boss: needs an \"endPoint\" on the track (\"at\") to stand after");
+}
