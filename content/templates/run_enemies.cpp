@@ -174,7 +174,7 @@ RunEnemySceneParts BuildRunEnemySceneParts(GameObject* player, SplineFollower* f
     auto* bar = GameObject::Create("EnemyBarHandler")->AddComponent<EnemyBarHandler>();
     GameObject* barGo = GameObject::Create("EnemyBar", runPanel ? runPanel->transform() : nullptr);
     auto* rect = barGo->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 0.92f};
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.84f};
     rect->sizeDelta = {500, 50};
     auto* fill = ui_blocks::Stretch("Fill", barGo->transform())->AddComponent<Image>();
     fill->type = Image::Type::Filled;
