@@ -5,7 +5,8 @@
 // meanwhile are skipped), so a handler may subscribe, unsubscribe or raise another event - or
 // this one - inside the dispatch. A handler bound to an owner object is skipped once that owner
 // is destroyed or due for destruction, so a component that never unsubscribes is never called
-// after it is gone. A handler that throws is logged and the rest still run.
+// after it is gone; its entry (and whatever the handler holds) is dropped at the next raise or
+// as the list grows. A handler that throws is logged and the rest still run.
 //
 // A static event names its `Lifetime`, which joins it to the registry of process-wide state
 // (`statics.hpp`): every event is emptied by a new host, and a `Lifetime::Scene` event also at
@@ -15,6 +16,7 @@
 // ("persistent") survive `RemoveAllListeners`, which removes only those added at run time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -121,7 +123,7 @@ public:
             detail::SafeInvoke("event handler", h, args...);
         }
         --depth_;
-        compact();
+        purgeDeadOwners();
     }
     void operator()(Args... args) { Invoke(args...); }
     // Raises only when someone listens; returns whether it raised.
@@ -141,10 +143,24 @@ private:
     };
 
     EventToken add(Handler h, ObjectId owner, detail::MemberKey key) {
+        // Components that never unsubscribe would otherwise leave their entries here for good.
+        if (entries_.size() >= purgeAt_) {
+            purgeDeadOwners();
+            purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
+        }
         EventToken t = ++nextToken_;
         entries_.push_back({t, owner, key, std::move(h), true});
         ++live_;
         return t;
+    }
+    void purgeDeadOwners() {
+        if (depth_ > 0) return;
+        for (auto& e : entries_)
+            if (e.live && !ownerAlive(e)) {
+                e.live = false;
+                --live_;
+            }
+        compact();
     }
     bool remove(Entry& e) {
         e.live = false;
@@ -162,10 +178,13 @@ private:
         return !IsDead(ObjectRegistry::Resolve(e.owner));
     }
 
+    static constexpr std::size_t kFirstPurge = 16;
+
     std::vector<Entry> entries_;
     std::size_t live_ = 0;
     int depth_ = 0;
     EventToken nextToken_ = 0;
+    std::size_t purgeAt_ = kFirstPurge;
     std::unique_ptr<StaticReset> reset_;
 };
 

@@ -1,7 +1,10 @@
 // The slot table behind handles. Slots are reused; each reuse bumps the generation so that a
-// handle to the old occupant never reaches the new one.
+// handle to the old occupant never reaches the new one. A generation never wraps back to a value
+// an old handle may hold: the slot that reaches the last one is retired instead.
 #include "platform/object.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -15,6 +18,7 @@ struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is the empty handle
     std::vector<std::uint32_t> free;
     std::size_t live = 0;
+    std::size_t retired = 0;
 };
 Table& table() {
     static Table t;
@@ -41,9 +45,13 @@ Object::~Object() {
     Table& t = table();
     Slot& s = t.slots[id_.index];
     s.object = nullptr;
+    --t.live;
+    if (s.generation == std::numeric_limits<std::uint32_t>::max()) {
+        ++t.retired;  // stays empty for good: every handle to it reads empty
+        return;
+    }
     ++s.generation;
     t.free.push_back(id_.index);
-    --t.live;
 }
 
 namespace ObjectRegistry {
@@ -55,6 +63,11 @@ Object* Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 std::size_t LiveCount() { return table().live; }
+std::size_t RetiredCount() { return table().retired; }
+void AgeFreeSlotsForTesting(std::uint32_t generation) {
+    Table& t = table();
+    for (std::uint32_t index : t.free) t.slots[index].generation = std::max(t.slots[index].generation, generation);
+}
 }  // namespace ObjectRegistry
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 //
 // Every scene object and component is an `Object` registered in one process-wide slot table.
 // A `Ref<T>` holds a slot index and the slot's generation; once the target is deleted at the
-// destroy flush the generation moves on and the handle reads empty. Nothing in the engine keeps
-// a raw pointer across frames, and game code keeps handles, not pointers, in its fields.
+// destroy flush the generation moves on and the handle reads empty. A slot whose generation has
+// reached its last value is retired rather than wrapped, so no handle ever reaches a later
+// occupant of its slot. Nothing in the engine keeps a raw pointer across frames, and game code
+// keeps handles, not pointers, in its fields.
 //
 // Calling through an empty handle with `->` throws `MissingReferenceError`; the engine catches it
 // around every callback it makes, logs it as an error and carries on with the next callback, so
@@ -57,6 +59,11 @@ namespace ObjectRegistry {
 Object* Resolve(ObjectId id);
 // Number of live objects; tests use it to see that a flush really freed what it destroyed.
 std::size_t LiveCount();
+// Slots that ran out of generations and are never used again.
+std::size_t RetiredCount();
+// Moves every free slot's generation up to at least `generation`, as if each had been reused that
+// often. Only tests call it, to reach the last generation without billions of objects.
+void AgeFreeSlotsForTesting(std::uint32_t generation);
 }  // namespace ObjectRegistry
 
 // True when `o` is null, deleted, or due for destruction: the engine's notion of a "null" object.

@@ -14,19 +14,17 @@ struct Time {
     static inline float deltaTime = 0;
     static inline double unscaledTime = 0;
     static inline float unscaledDeltaTime = 0;
-    static inline double realtimeSinceStartup = 0;
     static inline double fixedTime = 0;
     static inline float fixedDeltaTime = 0.02f;
-    static inline float fixedUnscaledDeltaTime = 0.02f;
     static inline float maximumDeltaTime = 1.0f / 3.0f;
     static inline float timeScale = 1;
     static inline long frameCount = 0;
     static inline bool inFixedTimeStep = false;
 
     static void Reset() {
-        time = unscaledTime = realtimeSinceStartup = fixedTime = 0;
+        time = unscaledTime = fixedTime = 0;
         deltaTime = unscaledDeltaTime = 0;
-        fixedDeltaTime = fixedUnscaledDeltaTime = 0.02f;
+        fixedDeltaTime = 0.02f;
         maximumDeltaTime = 1.0f / 3.0f;
         timeScale = 1;
         frameCount = 0;

@@ -78,7 +78,6 @@ void World::Step(float realDelta) {
     if (realDelta < 0) realDelta = 0;
     Time::unscaledDeltaTime = realDelta;
     Time::unscaledTime += realDelta;
-    Time::realtimeSinceStartup += realDelta;
     float capped = std::min(realDelta, Time::maximumDeltaTime);
     Time::deltaTime = capped * std::max(Time::timeScale, 0.0f);
     Time::time += Time::deltaTime;
@@ -101,7 +100,7 @@ void World::Step(float realDelta) {
 }
 
 void World::runStarts() {
-    for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
+    for (int round = 0; round < kRoundCap && !startQueue_.empty(); ++round) {
         std::vector<Component*> queue;
         queue.swap(startQueue_);
         for (Component* c : queue) {
@@ -111,6 +110,10 @@ void World::runStarts() {
             Guarded("Start", [&] { c->Start(); });
         }
     }
+    // Starts that keep making components that start: the rest wait for the next frame.
+    if (!startQueue_.empty())
+        Debug::LogWarning("Start: " + std::to_string(kRoundCap) + " rounds of components made by Start in one frame; " +
+                          std::to_string(startQueue_.size()) + " start next frame.");
 }
 
 void World::fixedSteps() {
@@ -309,7 +312,7 @@ void World::RequestDestroy(Object* target, float delay) {
 }
 
 void World::flushDestroys() {
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < kRoundCap; ++round) {
         std::vector<GameObject*> gos;
         std::vector<Component*> comps;
         std::vector<DestroyRequest> later;
@@ -332,6 +335,15 @@ void World::flushDestroys() {
         if (gos.empty() && comps.empty()) return;
         destroyNow(gos, comps);
     }
+    // Destroy callbacks that keep destroying more: what is due now goes at the next flush.
+    std::size_t due = 0;
+    for (const DestroyRequest& r : destroys_) {
+        const Object* o = ObjectRegistry::Resolve(r.target);
+        due += o && (o->destroyRequested_ || r.due <= Time::time + 1e-9);
+    }
+    if (due > 0)
+        Debug::LogWarning("Destroy: " + std::to_string(kRoundCap) + " rounds of destroys made by destroy callbacks in one frame; " +
+                          std::to_string(due) + " go at the next frame's flush.");
 }
 
 void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& comps) {
@@ -370,11 +382,17 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
         auto& v = c->gameObject_->components_;
         std::erase_if(v, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    // Only this round's objects go: one a destroy callback just destroyed is due but still owed
+    // its own disable and destroy callbacks, in the next round, and must not keep a child that
+    // goes now.
+    std::vector<GameObject*> going(gos);
+    std::sort(going.begin(), going.end());
+    auto goesNow = [&](const GameObject* g) { return std::binary_search(going.begin(), going.end(), g); };
     for (GameObject* g : gos) {
         Transform* t = g->transform_;
-        if (t->parent_ && !t->parent_->destroyRequested()) std::erase(t->parent_->children_, t);
+        if (t->parent_ && !goesNow(t->parent_->gameObject())) std::erase(t->parent_->children_, t);
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyRequested(); });
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& g) { return goesNow(g.get()); });
 }
 
 // ---- routines ----

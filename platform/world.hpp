@@ -106,7 +106,6 @@ public:
     int loadFrames = 3;  // frames an asynchronous load takes to reach 0.9
 
     // Object bookkeeping used by GameObject and Component.
-    void Register(Object* o);
     void AdoptObject(std::unique_ptr<GameObject> go);
     void OnComponentAttached(Component* c);
     void OnActiveChanged(GameObject* root);
@@ -131,6 +130,10 @@ public:
     bool IsInvoking(const Component* owner, std::string_view name) const;
 
 private:
+    // Starts and destroy flushes that cause more of themselves run at most this many rounds a
+    // frame; the rest is logged and waits for the next frame.
+    static constexpr int kRoundCap = 16;
+
     struct RoutineEntry {
         RoutineId id;
         ObjectId owner;

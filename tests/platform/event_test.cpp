@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "platform/event.hpp"
@@ -61,6 +62,32 @@ TEST(Events, HandlerOfDestroyedOwnerIsSkipped) {
     EXPECT_EQ(seen, (std::vector<int>{205, 206}));
     EXPECT_TRUE(e.Unsubscribe(b, &Listener::OnValue));
     EXPECT_FALSE(e.HasSubscribers());
+}
+
+// A component that never unsubscribes leaves nothing behind: its entry, and what its handler
+// holds, go at the next raise, or as the list grows when it is never raised.
+TEST(Events, AGoneOwnersEntryIsDroppedWithWhatItsHandlerHolds) {
+    Host host;
+    auto held = std::make_shared<int>(0);
+    Event<> raised;
+    Event<> neverRaised;
+    auto* owner = GameObject::Create("owner");
+    raised.Subscribe(owner, [held] {});
+    std::vector<GameObject*> owners;
+    for (int i = 0; i < 100; ++i) {
+        owners.push_back(GameObject::Create("listener"));
+        neverRaised.Subscribe(owners.back(), [held] {});
+    }
+    EXPECT_EQ(held.use_count(), 102);
+    Destroy(owner);
+    for (GameObject* o : owners) Destroy(o);
+    host.Step();
+    raised.Invoke();
+    EXPECT_FALSE(raised.HasSubscribers());
+    EXPECT_EQ(held.use_count(), 101) << "the raised event let go at once";
+    for (int i = 0; i < 40; ++i) neverRaised.Subscribe([] {});
+    EXPECT_EQ(held.use_count(), 1) << "the growing one let go as it grew";
+    EXPECT_EQ(neverRaised.SubscriberCount(), 40u);
 }
 
 TEST(Events, ThrowingHandlerDoesNotStopTheRest) {

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 #include "platform/host.hpp"
-#include "platform/prefs.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
 #include "support/callback_log.hpp"
@@ -93,35 +89,4 @@ TEST_F(Scenes, PauseAndQuitReachLiveComponents) {
     EXPECT_EQ(log.count("keeper.Pause"), 1);
     EXPECT_EQ(log.count("boot.Resume"), 1);
     EXPECT_EQ(log.count("keeper.Quit"), 1);
-}
-
-TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-test-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
-    {
-        Host host(Host::Options{1.0f / 60.0f, dir});
-        PlayerPrefs::SetInt("savedcoins", 120);
-        host.Pause();                      // saved here
-        PlayerPrefs::SetInt("late", 1);    // never saved: the process "dies"
-    }
-    {
-        Host host(Host::Options{1.0f / 60.0f, dir});
-        EXPECT_EQ(PlayerPrefs::GetInt("savedcoins"), 120);
-        EXPECT_FALSE(PlayerPrefs::HasKey("late"));
-    }
-    std::filesystem::remove_all(dir);
-}
-
-TEST(HostData, TestHostsKeepTheirDataApart) {
-    std::string first;
-    {
-        Host host;
-        first = host.dataDir();
-        PlayerPrefs::SetInt("x", 1);
-        PlayerPrefs::Save();
-        EXPECT_TRUE(std::filesystem::exists(first));
-    }
-    EXPECT_FALSE(std::filesystem::exists(first));
-    Host host;
-    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
 }

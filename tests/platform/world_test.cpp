@@ -1,5 +1,8 @@
-// The frame loop's contract: phase order, lifecycle callbacks, destroy flush, handles.
+// The frame loop's contract: phase order, lifecycle callbacks, the destroy flush and templates.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/host.hpp"
 #include "platform/log.hpp"
@@ -174,6 +177,83 @@ TEST(Lifecycle, ChildrenFollowTheirParentsActivity) {
     EXPECT_TRUE(child->activeInHierarchy());
 }
 
+// A Start that adds a component that starts goes on for at most sixteen rounds a frame; the
+// rest start next frame, and the cap says so instead of stopping silently.
+TEST(Lifecycle, StartsBeyondTheRoundCapWaitForTheNextFrameWithAWarning) {
+    Host host;
+    LogCapture capture;
+    struct Chain : Component {
+        int* started = nullptr;
+        int left = 0;
+        void Start() override {
+            ++*started;
+            if (left == 0) return;
+            auto* next = gameObject()->AddComponent<Chain>();
+            next->started = started;
+            next->left = left - 1;
+        }
+    };
+    int started = 0;
+    auto* first = GameObject::Create("chain")->AddComponent<Chain>();
+    first->started = &started;
+    first->left = 19;
+    host.Step();
+    EXPECT_EQ(started, 16);
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, "Start: 16 rounds of components made by Start in one frame; 1 start next frame."));
+    capture.clear();
+    host.Step();
+    EXPECT_EQ(started, 20);
+    EXPECT_EQ(capture.count(LogLevel::Warning), 0);
+}
+
+TEST(Destroy, DestroysBeyondTheRoundCapGoAtTheNextFlushWithAWarning) {
+    Host host;
+    LogCapture capture;
+    // Each link destroys the next from its destroy callback: one more flush round each.
+    struct Link : Component {
+        Ref<GameObject> next;
+        void OnDestroy() override {
+            if (GameObject* n = next.get()) Destroy(n);
+        }
+    };
+    std::vector<Ref<GameObject>> links;
+    for (int i = 0; i < 20; ++i) links.push_back(GameObject::Create("link " + std::to_string(i)));
+    for (int i = 0; i + 1 < 20; ++i) links[i]->AddComponent<Link>()->next = links[i + 1];
+    Destroy(links[0].get());
+    host.Step();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(links[i].get(), nullptr) << i;
+    EXPECT_NE(links[16].get(), nullptr) << "due, its memory goes at the next flush";
+    EXPECT_FALSE(links[16]) << "and already reads as gone";
+    EXPECT_TRUE(capture.contains(LogLevel::Warning,
+                                 "Destroy: 16 rounds of destroys made by destroy callbacks in one frame; 1 go at the next frame's flush."));
+    host.Step();
+    for (const auto& link : links) EXPECT_EQ(link.get(), nullptr);
+}
+
+// What a destroy callback destroys is flushed in a later round of the same frame, with its own
+// callbacks: the memory of only the round's own objects goes, so nothing is freed unannounced.
+TEST(Destroy, WhatADestroyCallbackDestroysStillGetsItsOwnCallbacks) {
+    Host host;
+    CallbackLog log;
+    struct TakesParent : Component {
+        void OnDestroy() override { Destroy(transform()->parent()->gameObject()); }
+    };
+    auto* parent = GameObject::Create("parent");
+    AddRecorder(parent, log, "parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<TakesParent>();
+    auto* sibling = GameObject::Create("sibling", parent->transform());
+    AddRecorder(sibling, log, "sibling");
+    Ref<GameObject> parentHandle = parent, siblingHandle = sibling;
+    host.Step();
+    log.lines.clear();
+    Destroy(child);
+    host.Step();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"parent.OnDisable", "sibling.OnDisable", "parent.OnDestroy", "sibling.OnDestroy"}));
+    EXPECT_EQ(parentHandle.get(), nullptr);
+    EXPECT_EQ(siblingHandle.get(), nullptr);
+}
+
 TEST(Destroy, FlushAtFrameEndDisablesThenDestroysTheWholeTree) {
     Host host;
     CallbackLog log;
@@ -224,84 +304,6 @@ TEST(Destroy, ComponentAloneLeavesItsObject) {
     EXPECT_EQ(rr.get(), nullptr);
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
     EXPECT_TRUE(log.has("r.OnDestroy"));
-}
-
-TEST(Handles, EmptyHandleCallsAreLoggedNotCrashes) {
-    Host host;
-    LogCapture capture;
-    struct User : Component {
-        Ref<GameObject> target;
-        int after = 0;
-        void Update() override {
-            target->SetActive(false);  // throws once target is gone
-            ++after;
-        }
-    };
-    auto* victim = GameObject::Create("victim");
-    auto* u = GameObject::Create("user")->AddComponent<User>();
-    u->target = victim;
-    host.Step();
-    EXPECT_EQ(u->after, 1);
-    victim->SetActive(true);
-    Destroy(victim);
-    host.Step();  // still there until this frame's flush
-    EXPECT_EQ(u->after, 2);
-    host.RunFrames(2);
-    EXPECT_EQ(u->after, 2);
-    EXPECT_TRUE(capture.contains(LogLevel::Error, "destroyed"));
-}
-
-TEST(Handles, SlotReuseNeverRevivesAnOldHandle) {
-    Host host;
-    Ref<GameObject> old = GameObject::Create("old");
-    Destroy(old.get());
-    host.Step();
-    for (int i = 0; i < 10; ++i) GameObject::Create("new");
-    EXPECT_EQ(old.get(), nullptr);
-}
-
-TEST(Lookups, ComponentsInChildrenParentsAndScene) {
-    Host host;
-    struct A : Component {};
-    struct B : Component {};
-    auto* root = GameObject::Create("root");
-    auto* mid = GameObject::Create("mid", root->transform());
-    auto* leaf = GameObject::Create("leaf", mid->transform());
-    auto* b = leaf->AddComponent<B>();
-    auto* a = root->AddComponent<A>();
-    EXPECT_EQ(root->GetComponentInChildren<B>(), b);
-    EXPECT_EQ(leaf->GetComponentInParent<A>(), a);
-    EXPECT_EQ(FindObjectOfType<B>(), b);
-    mid->SetActive(false);
-    EXPECT_EQ(root->GetComponentInChildren<B>(), nullptr);
-    EXPECT_EQ(root->GetComponentInChildren<B>(true), b);
-    EXPECT_EQ(FindObjectOfType<B>(), nullptr);
-    EXPECT_EQ(FindObjectOfType<B>(true), b);
-    EXPECT_EQ(root->transform()->Find("mid/leaf"), leaf->transform());
-}
-
-TEST(Transforms, ParentingKeepsWorldOrLocal) {
-    Host host;
-    auto* parent = GameObject::Create("p");
-    parent->transform()->SetPosition({10, 0, 0});
-    parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
-    parent->transform()->SetLocalScale({2, 2, 2});
-    auto* child = GameObject::Create("c");
-    child->transform()->SetPosition({10, 0, 2});
-    child->transform()->SetParent(parent->transform());
-    auto w = child->transform()->position();
-    EXPECT_NEAR(w.x, 10, 1e-4);
-    EXPECT_NEAR(w.z, 2, 1e-4);
-    EXPECT_NEAR(child->transform()->localPosition().x, -1, 1e-4);  // (0,0,2) rotated back, halved
-    auto* other = GameObject::Create("o");
-    other->transform()->SetLocalPosition({1, 0, 0});
-    other->transform()->SetParent(parent->transform(), false);
-    auto ow = other->transform()->position();
-    EXPECT_NEAR(ow.x, 10, 1e-4);
-    EXPECT_NEAR(ow.z, -2, 1e-4);
-    EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
-    other->transform()->SetAsFirstSibling();
-    EXPECT_EQ(parent->transform()->GetChild(0), other->transform());
 }
 
 TEST(Templates, InstantiateBuildsBeforeAwake) {

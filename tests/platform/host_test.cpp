@@ -1,0 +1,121 @@
+// The host: input reaches the game one frame at a time, frames follow the simulated clock, and
+// each host keeps its data to itself (the resets it runs are pinned in statics_test.cpp).
+#include "platform/host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/input.hpp"
+#include "platform/prefs.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/time.hpp"
+
+using namespace platform;
+
+namespace {
+
+// What the game sees of the pointer and a key, frame by frame, from its own `Update`.
+struct InputReader : Component {
+    std::vector<std::string> seen;
+    void Update() override {
+        std::string frame;
+        if (Input::GetMouseButtonDown(0)) frame += "down ";
+        if (Input::GetMouseButton(0)) frame += "held ";
+        if (Input::GetMouseButtonUp(0)) frame += "up ";
+        if (Input::GetKeyDown(KeyCode::Space)) frame += "space ";
+        frame += std::to_string(static_cast<int>(Input::mousePosition().x));
+        seen.push_back(frame);
+    }
+};
+
+}  // namespace
+
+TEST(HostInput, InputIsAppliedAtTheNextFrameAndItsFlagsLastThatFrame) {
+    Host host;
+    auto* reader = GameObject::Create("reader")->AddComponent<InputReader>();
+    host.Step();
+    host.PointerDown({10, 20});
+    host.KeyDown(KeyCode::Space);
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "queued, not yet applied";
+    host.Step();
+    host.PointerMove({30, 20});
+    host.Step();
+    host.PointerUp({40, 20});
+    host.KeyUp(KeyCode::Space);
+    host.Step();
+    host.Step();
+    EXPECT_EQ(reader->seen, (std::vector<std::string>{"0", "down held space 10", "held 30", "up 40", "40"}));
+    // A press and a release queued for the same frame are both seen in it.
+    reader->seen.clear();
+    host.PointerDown({5, 5});
+    host.PointerUp({5, 5});
+    host.Step();
+    EXPECT_EQ(reader->seen, (std::vector<std::string>{"down up 5"}));
+}
+
+TEST(HostFrames, RunSecondsAndRunUntilFollowTheSimulatedClock) {
+    Host host(Host::Options{0.1f, {}});
+    host.RunSeconds(1.0f);
+    EXPECT_EQ(Time::frameCount, 10);
+    EXPECT_NEAR(Time::unscaledTime, 1.0, 1e-6);
+    EXPECT_TRUE(host.RunUntil([] { return Time::frameCount >= 15; }, 100));
+    EXPECT_EQ(Time::frameCount, 15);
+    EXPECT_FALSE(host.RunUntil([] { return false; }, 3));
+    EXPECT_EQ(Time::frameCount, 18) << "gives up after the frames it was given";
+    host.Step(-1.0f);  // a negative step counts as none
+    EXPECT_NEAR(Time::unscaledTime, 1.8, 1e-5);
+}
+
+TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
+    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-test-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        PlayerPrefs::SetInt("savedcoins", 120);
+        host.Pause();                      // saved here
+        PlayerPrefs::SetInt("late", 1);    // never saved: the process "dies"
+    }
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_EQ(PlayerPrefs::GetInt("savedcoins"), 120);
+        EXPECT_FALSE(PlayerPrefs::HasKey("late"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir)) << "a folder given to the host is the player's: it stays";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HostData, TestHostsKeepTheirDataApart) {
+    std::string first;
+    {
+        Host host;
+        first = host.dataDir();
+        PlayerPrefs::SetInt("x", 1);
+        PlayerPrefs::Save();
+        EXPECT_TRUE(std::filesystem::exists(first));
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    Host host;
+    EXPECT_NE(host.dataDir(), first);
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+}
+
+TEST(HostData, QuitSavesAndIsRemembered) {
+    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-quit-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_FALSE(host.quitRequested());
+        PlayerPrefs::SetString("last", "quit");
+        host.Quit();
+        EXPECT_TRUE(host.quitRequested());
+    }
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_EQ(PlayerPrefs::GetString("last"), "quit");
+    }
+    std::filesystem::remove_all(dir);
+}

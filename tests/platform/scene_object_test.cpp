@@ -1,0 +1,71 @@
+// Scene objects, their components and their transforms: lookups through the tree and the scene,
+// parenting that keeps the world pose or the local one, and components that are due to go.
+#include "platform/scene_object.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/host.hpp"
+
+using namespace platform;
+
+TEST(Lookups, ComponentsInChildrenParentsAndScene) {
+    Host host;
+    struct A : Component {};
+    struct B : Component {};
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* b = leaf->AddComponent<B>();
+    auto* a = root->AddComponent<A>();
+    EXPECT_EQ(root->GetComponentInChildren<B>(), b);
+    EXPECT_EQ(leaf->GetComponentInParent<A>(), a);
+    EXPECT_EQ(FindObjectOfType<B>(), b);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<B>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<B>(true), b);
+    EXPECT_EQ(FindObjectOfType<B>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<B>(true), b);
+    EXPECT_EQ(root->transform()->Find("mid/leaf"), leaf->transform());
+}
+
+TEST(Lookups, AComponentDueToGoIsNoLongerFound) {
+    Host host;
+    struct A : Component {};
+    auto* go = GameObject::Create("holder");
+    auto* first = go->AddComponent<A>();
+    auto* second = go->AddComponent<A>();
+    EXPECT_EQ(go->GetComponent<A>(), first);
+    EXPECT_EQ(go->GetComponents<A>().size(), 2u);
+    Destroy(first);
+    EXPECT_EQ(go->GetComponent<A>(), second) << "due at once, though its memory goes at the flush";
+    EXPECT_EQ(go->GetComponents<A>().size(), 1u);
+    host.Step();
+    EXPECT_EQ(go->componentCount(), 2u) << "the transform and the second";
+    EXPECT_EQ(FindGameObject("holder"), go);
+    Destroy(go);
+    EXPECT_EQ(FindGameObject("holder"), nullptr);
+}
+
+TEST(Transforms, ParentingKeepsWorldOrLocal) {
+    Host host;
+    auto* parent = GameObject::Create("p");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    parent->transform()->SetLocalScale({2, 2, 2});
+    auto* child = GameObject::Create("c");
+    child->transform()->SetPosition({10, 0, 2});
+    child->transform()->SetParent(parent->transform());
+    auto w = child->transform()->position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.z, 2, 1e-4);
+    EXPECT_NEAR(child->transform()->localPosition().x, -1, 1e-4);  // (0,0,2) rotated back, halved
+    auto* other = GameObject::Create("o");
+    other->transform()->SetLocalPosition({1, 0, 0});
+    other->transform()->SetParent(parent->transform(), false);
+    auto ow = other->transform()->position();
+    EXPECT_NEAR(ow.x, 10, 1e-4);
+    EXPECT_NEAR(ow.z, -2, 1e-4);
+    EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
+    other->transform()->SetAsFirstSibling();
+    EXPECT_EQ(parent->transform()->GetChild(0), other->transform());
+}
