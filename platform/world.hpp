@@ -12,7 +12,9 @@
 //   9. destroy flush: disable callbacks, then destroy callbacks, then the memory goes
 //  10. scene activation (a pending scene load replaces the scene)
 //  11. EndFrame hooks
-// Lists that callbacks may change are walked up to the count taken when the walk began.
+// Lists that callbacks may change are walked up to the count taken when the walk began. Starts
+// that make more starters, and destroy callbacks that destroy more, run in rounds, at most 16 a
+// frame; past that a warning is logged and the rest waits for the next frame.
 #pragma once
 
 #include <deque>

@@ -37,6 +37,12 @@ struct EaseCase {
     Ease ease;
     bool set;  // false: leave the default
 };
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    if (c.set)
+        *os << EaseName(c.ease);
+    else
+        *os << "Default";
+}
 
 class EasedMove : public TweenTest, public ::testing::WithParamInterface<EaseCase> {};
 
@@ -61,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Eases, EasedMove,
                          ::testing::Values(EaseCase{Ease::Unset, false}, EaseCase{Ease::Linear, true},
                                            EaseCase{Ease::InBack, true}, EaseCase{Ease::OutBack, true},
                                            EaseCase{Ease::OutQuad, true}, EaseCase{Ease::OutQuart, true},
-                                           EaseCase{Ease::InOutSine, true}, EaseCase{Ease::Flash, true}));
+                                           EaseCase{Ease::InOutSine, true}, EaseCase{Ease::Flash, true}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(TweenTest, DelayWaitsAndStartValueIsReadWhenTheTweenStarts) {
     Tween tw = DOMoveX(t, 10, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart(Note("start"));
@@ -98,6 +105,7 @@ struct LoopCase {
     std::vector<float> values;  // x every 0.5 s over 2 s of a 1 s linear 0 -> 4 tween
     int completesAfter2s;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class Loops : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 

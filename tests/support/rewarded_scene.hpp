@@ -8,6 +8,7 @@
 #include "platform/resources.hpp"
 #include "platform/services/dispatcher.hpp"
 #include "platform/services/phone.hpp"
+#include "support/printers.hpp"
 
 namespace testing_support {
 

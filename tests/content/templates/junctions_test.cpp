@@ -76,7 +76,8 @@ TEST_P(SideBonusContent, TheSidePathOpensOnlyOnTheOffersReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SideBonusContent,
-                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly));
+                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SidePathContent, ATrackCageHoldsTheRunnerWhileItOpens) {
     SetLevelNumber(2);

@@ -44,6 +44,7 @@ struct BaseCase {
     bool firstSurvivesSceneLoad;
     std::function<ObjectId()> slot;  // the handle the slot holds, alive or not
 };
+void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.label; }
 
 std::vector<BaseCase> Cases() {
     using namespace Probe;

@@ -15,6 +15,7 @@
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "platform/services/dispatcher.hpp"
+#include "support/printers.hpp"
 #include "platform/services/phone.hpp"
 #include "platform/time.hpp"
 

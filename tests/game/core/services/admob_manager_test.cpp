@@ -73,7 +73,8 @@ TEST_P(EarnedReward, PaysOnceThenLogsAndClearsTheFlagThreeRealSecondsAfterClose)
     EXPECT_EQ(paid, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTimeScale, EarnedReward, ::testing::Values(1.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(AtTimeScale, EarnedReward, ::testing::Values(1.0f, 0.0f),
+                         [](const auto& info) { return info.param == 0 ? "Paused" : "Running"; });
 
 TEST_F(AdLayerTest, TwoQuickRewardedRequestsWithOneAdPayOnlyTheSecond) {
     Settle();
@@ -430,6 +431,9 @@ struct NeverReadyCase {
     float timeScale;
     long switchFrame;  // 0.125-second frames; the layer's first frame is frame 2
 };
+void PrintTo(const NeverReadyCase& c, std::ostream* os) {
+    *os << "time scale " << c.timeScale << ", switch at frame " << c.switchFrame;
+}
 
 class LaunchWithoutAppOpen : public AdLayerTest, public ::testing::WithParamInterface<NeverReadyCase> {};
 
@@ -447,7 +451,8 @@ TEST_P(LaunchWithoutAppOpen, SceneLoadStartsOnceSevenSecondsOfGameTimeAreSummed)
 // Frames 2.. each add 0.125 * scale; the wait ends on the frame after the sum reaches 7, and
 // activation comes three frames after that.
 INSTANTIATE_TEST_SUITE_P(Frames, LaunchWithoutAppOpen,
-                         ::testing::Values(NeverReadyCase{1.0f, 2 + 56 + 3}, NeverReadyCase{0.5f, 2 + 112 + 3}));
+                         ::testing::Values(NeverReadyCase{1.0f, 2 + 56 + 3}, NeverReadyCase{0.5f, 2 + 112 + 3}),
+                         [](const auto& info) { return "TimeScale" + std::to_string(static_cast<int>(info.param.timeScale * 100)); });
 
 TEST_F(AdLayerTest, FrozenLaunchWaitsUntilPlayResumesUnlessAnAppOpenAdIsReady) {
     AdServiceSettings s;
@@ -563,7 +568,8 @@ TEST_P(ResumeAfterFullScreenAd, IsQuietWhileTheInProgressFlagHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ResumeAfterFullScreenAd,
                          ::testing::Values(FullScreenAnswer::EarnRewardAndClose, FullScreenAnswer::CloseEarly,
-                                           FullScreenAnswer::FailToOpen));
+                                           FullScreenAnswer::FailToOpen),
+                         ::testing::PrintToStringParamName());
 
 // ---- the real thing: answers from the service's worker thread ----
 

@@ -249,8 +249,10 @@ TEST_P(GrantedRevive, ARewardThatArrivesAfterTheControllerHasGoneDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, RewardedRevive,
                          ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly,
-                                           ads::FullScreenAnswer::FailToOpen));
-INSTANTIATE_TEST_SUITE_P(Granted, GrantedRevive, ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose));
+                                           ads::FullScreenAnswer::FailToOpen),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Granted, GrantedRevive, ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(RunController, HubWalkingWithTheStickReleasedStopsButKeepsFalling) {
     GameManagers::changeGameState.Invoke(GameState::Complete);

@@ -80,4 +80,5 @@ TEST_P(FallOffRevive, FailsOneAndAHalfSecondsAfterTheContactAndTheReviveCanFinis
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FallOffRevive,
-                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly));
+                         ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly),
+                         ::testing::PrintToStringParamName());

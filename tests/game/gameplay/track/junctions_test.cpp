@@ -181,7 +181,8 @@ TEST_P(SidePath, ItsJunctionsOpenOnlyOnTheOffersReward) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SidePath,
                          ::testing::Values(ads::FullScreenAnswer::EarnRewardAndClose, ads::FullScreenAnswer::CloseEarly,
-                                           ads::FullScreenAnswer::FailToOpen));
+                                           ads::FullScreenAnswer::FailToOpen),
+                         ::testing::PrintToStringParamName());
 
 namespace {
 
