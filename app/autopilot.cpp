@@ -8,7 +8,6 @@
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
 #include "game/gameplay/enemies/walking_enemy.hpp"
-#include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/input_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
@@ -17,7 +16,6 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
-#include "content/templates/track_objects.hpp"
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
@@ -29,8 +27,8 @@ using namespace platform;
 using Marrowind::Gate;
 using Marrowind::GateTypes;
 
-Autopilot::Autopilot(Host& host, std::uint64_t seed, double poorChoiceChance)
-    : host_(host), random_(seed), poorChance_(poorChoiceChance) {}
+Autopilot::Autopilot(Host& host, const PlayFeed& feed, std::uint64_t seed, double poorChoiceChance)
+    : host_(host), feed_(feed), random_(seed), poorChance_(poorChoiceChance) {}
 
 int Autopilot::Outcome(const Gate& gate, int n) {
     switch (gate.gateType) {
@@ -47,23 +45,6 @@ void Autopilot::Reset() {
     specialTapped_ = false;
     choices_.clear();
     dodged_.clear();
-    auto take = []<class T>(std::vector<Ref<T>>& into) {
-        into.clear();
-        for (T* piece : FindObjectsOfType<T>(true)) into.emplace_back(piece);
-    };
-    take(gates_);
-    take(food_);
-    take(diamonds_);
-    take(timedMagnets_);
-    take(trampolines_);
-    take(fallOffs_);
-    take(hurdles_);
-    take(creatures_);
-    specialButton_ = {};
-    for (Button* b : FindObjectsOfType<Button>(true))
-        if (b->gameObject()->name() == content::kSpecialBoostButton) specialButton_ = b;
-    input_ = FindObjectOfType<InputManager>();
-    fightArea_ = FindObjectOfType<FightArea>(true);
     throwTap_ = false;
     lastThrow_ = -1e9;
     throws_ = 0;
@@ -90,10 +71,7 @@ struct TrackSpot {
     float ahead = 0;
     float lane = 0;
 };
-std::optional<TrackSpot> Along(Vector3 world, float horizon) {
-    RefrenceManager* refs = RefrenceManager::Instance();
-    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
-    SplineFollower* follower = controller ? controller->splineMove.alive() : nullptr;
+std::optional<TrackSpot> Along(SplineFollower* follower, Vector3 world, float horizon) {
     SplineComputer* spline = follower ? follower->spline() : nullptr;
     if (!spline) return std::nullopt;
     if (Vector3::Distance(world, follower->transform()->position()) > horizon + 5.0f) return std::nullopt;
@@ -120,7 +98,7 @@ void Autopilot::Release() {
 }
 
 bool Autopilot::ThrowAtTheBoss() {
-    FightArea* area = fightArea_.alive();
+    FightArea* area = feed_.cast().fightArea.alive();
     if (!area || !area->canShoot) return false;
     if (pressed_ || throwTap_ || boostTap_) {
         Release();
@@ -153,7 +131,7 @@ bool Autopilot::TapBoostWhenReady() {
         return true;
     }
     if (pressed_) return false;
-    if (Button* special = specialButton_.alive();
+    if (Button* special = feed_.cast().specialButton.alive();
         !specialTapped_ && special && special->gameObject()->activeInHierarchy() && special->interactable) {
         specialTapped_ = true;
         return Tap(special->gameObject(), "tapping the special boost");
@@ -165,26 +143,16 @@ bool Autopilot::TapBoostWhenReady() {
     return Tap(button->gameObject(), "tapping the super boost");
 }
 
-namespace {
-
-Marrowind::SpiderHandler* PlayerCreature() {
-    RefrenceManager* refs = RefrenceManager::Instance();
-    return refs ? refs->spiderHandler.alive() : nullptr;
-}
-
-// A run creature that still reacts, and whether the player's level reaches its badge (a boost
-// that makes the creatures edible lowers their level).
-bool Untouched(SpiderEnemy* c) { return !c->canHit; }
-bool Edible(SpiderEnemy* c) {
-    Marrowind::SpiderHandler* player = PlayerCreature();
+// A run creature that still reacts (nothing has touched it yet), and whether the player's level
+// reaches its badge (a boost that makes the creatures edible lowers their level).
+bool Autopilot::Untouched(const SpiderEnemy* c) const { return !feed_.Met(c); }
+bool Autopilot::Edible(const SpiderEnemy* c) const {
+    Marrowind::SpiderHandler* player = feed_.cast().creature.alive();
     return player && player->currentSpiderLevel >= c->Level();
 }
 
-}  // namespace
-
 float Autopilot::LaneLimit() const {
-    RefrenceManager* refs = RefrenceManager::Instance();
-    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
+    SpiderController* controller = feed_.cast().controller.alive();
     if (!controller || controller->spiderBehaviours.empty() || !controller->spiderBehaviours[0]) return kLaneLimit;
     const auto& range = controller->spiderBehaviours[0]->movementRange;
     return std::clamp(std::min(range.min, range.max) - 0.05f, 0.0f, kLaneLimit);
@@ -195,23 +163,23 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
     ahead = kPickupHorizon;
     const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
-        const auto at = Along(piece->transform()->position(), kPickupHorizon);
+        const auto at = Along(feed_.cast().follower.alive(), piece->transform()->position(), kPickupHorizon);
         if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
         ahead = at->ahead;
         lateral = at->lane;
         found = true;
     };
-    for (Marrowind::Food* f : InSight(food_)) consider(f);
-    for (Marrowind::Diamond* d : InSight(diamonds_))
+    const PlayFeed::Cast& cast = feed_.cast();
+    for (Marrowind::Food* f : InSight(cast.food)) consider(f);
+    for (Marrowind::Diamond* d : InSight(cast.diamonds))
         if (GameObject* v = d->visual.alive(); v && v->activeSelf()) consider(d);
-    for (Magnet* m : InSight(timedMagnets_))
-        if (Collider* c = m->collider.alive(); c && c->enabled()) consider(m);
-    for (Marrowind::Jump* j : InSight(trampolines_))
-        if (Collider* c = j->GetComponent<Collider>(); c && c->enabled()) consider(j);
-    for (SpiderEnemy* c : InSight(creatures_))
+    for (Magnet* m : InSight(cast.timedMagnets))
+        if (!feed_.Met(m)) consider(m);
+    // A trampoline's trigger is off only between a failure and the revive, never while steering.
+    for (Marrowind::Jump* j : InSight(cast.trampolines)) consider(j);
+    for (SpiderEnemy* c : InSight(cast.creatures))
         if (Untouched(c) && Edible(c)) consider(c);
-    // Walking enemies are spawned during the run: the scene is searched each time.
-    for (AI* enemy : FindObjectsOfType<AI>())
+    for (AI* enemy : InSight(cast.walkingEnemies))
         if (!enemy->isHuman && !enemy->IsDestroyed())
             if (GameObject* v = enemy->visual.alive(); v && v->activeInHierarchy()) consider(enemy);
     return found;
@@ -225,15 +193,17 @@ float Autopilot::KeepClear(float wanted, float current) {
     };
     std::vector<Hazard> hazards;
     auto add = [&](Component* piece, std::string name, float margin) {
-        const auto at = Along(piece->transform()->position(), kHazardHorizon);
+        const auto at = Along(feed_.cast().follower.alive(), piece->transform()->position(), kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
         hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, std::move(name)});
     };
-    for (Marrowind::CuttFail* f : InSight(fallOffs_))
-        if (!f->isSpiderDead) add(f, "fall-off zone", kBodyHalfWidth);
-    for (Marrowind::SpiderHurdle* h : InSight(hurdles_))
-        if (!h->isSpiderDead && !h->isShield) add(h, "hurdle", kBodyHalfWidth);
-    for (SpiderEnemy* c : InSight(creatures_))
+    const PlayFeed::Cast& cast = feed_.cast();
+    for (Marrowind::CuttFail* f : InSight(cast.fallOffs))
+        if (!feed_.Met(f)) add(f, "fall-off zone", kBodyHalfWidth);
+    if (!feed_.shieldOn())
+        for (Marrowind::SpiderHurdle* h : InSight(cast.hurdles))
+            if (!feed_.Met(h)) add(h, "hurdle", kBodyHalfWidth);
+    for (SpiderEnemy* c : InSight(cast.creatures))
         if (Untouched(c) && !Edible(c))
             add(c, "creature " + LevelNumberText(static_cast<int>(c->Level()) + 1), kCreatureMargin);
     auto blocking = [&](float x) -> const Hazard* {
@@ -283,12 +253,10 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
     const void* nearest = nullptr;
     float nearestAhead = 1e9f;
     std::vector<Gate*> row;
-    const std::vector<Gate*> gates = InSight(gates_);
+    const std::vector<Gate*> gates = InSight(feed_.cast().gates);
     for (Gate* g : gates) {
-        if (g->_alreadyHit || g->colliders.empty()) continue;
-        Collider* own = g->GetComponent<Collider>();
-        if (!own || !own->enabled()) continue;
-        const auto at = Along(g->transform()->position(), kGateHorizon);
+        if (g->colliders.empty() || feed_.GateRowPassed(g)) continue;
+        const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
         if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) continue;  // beside a side path
         const float ahead = at->ahead;
         const void* id = g->colliders.front().get();
@@ -300,7 +268,7 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
     if (!nearest) return {};
     ahead = nearestAhead;
     for (Gate* g : gates)
-        if (!g->colliders.empty() && g->colliders.front().get() == nearest && !g->_alreadyHit) row.push_back(g);
+        if (!g->colliders.empty() && g->colliders.front().get() == nearest && !feed_.Met(g)) row.push_back(g);
 
     auto known = std::find_if(choices_.begin(), choices_.end(), [&](const Choice& c) { return c.row == nearest; });
     if (known == choices_.end()) {
@@ -320,14 +288,14 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
     }
     Gate* target = known->gate.alive();
     if (!target) return {};
-    const auto targetAt = Along(target->transform()->position(), kGateHorizon);
+    const auto targetAt = Along(feed_.cast().follower.alive(), target->transform()->position(), kGateHorizon);
     if (!targetAt) return {};
     lateral = targetAt->lane;
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
     for (Gate* g : row) {
         if (g == target) continue;
-        const auto at = Along(g->transform()->position(), kGateHorizon);
+        const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
         if (!at) continue;
         const float x = at->lane;
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
@@ -337,14 +305,14 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
 }
 
 void Autopilot::Steer() {
-    if (GameManagers::gameState != GameState::Gameplay) {
+    if (feed_.state() != GameState::Gameplay) {
         Release();
         return;
     }
-    RefrenceManager* refs = RefrenceManager::Instance();
-    SpiderController* controller = refs ? refs->spiderController.alive() : nullptr;
-    Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr;
-    InputManager* input = input_.alive();
+    const PlayFeed::Cast& cast = feed_.cast();
+    SpiderController* controller = cast.controller.alive();
+    Marrowind::SpiderHandler* creature = cast.creature.alive();
+    InputManager* input = cast.input.alive();
     if (!controller || !creature || !input) return;
     if (ThrowAtTheBoss()) return;
     if (TapBoostWhenReady()) return;

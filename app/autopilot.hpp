@@ -4,7 +4,10 @@
 //
 // It reads the scene as a player sees it: where the gates stand, what their labels say, the
 // creature's level, the badges of the run creatures, what lies in the lanes ahead, how wide the
-// lane is and the boost buttons. Between gate rows it steers for the nearest food, diamond,
+// lane is and the boost buttons. It finds them in the play feed's cast (taken when the scene
+// loaded, walking enemies added as they spawn) and learns from the feed's events what the player
+// has met (a gate row passed, a fall-off, hurdle or run creature touched, a magnet picked up) and
+// whether the shield is on; it never searches the scene. Between gate rows it steers for the nearest food, diamond,
 // timed magnet, trampoline (a trampoline it jumps on), run creature it can eat (any while a
 // boost makes them edible) or walking enemy (its body kills one that is not human); whatever it
 // aims at, it keeps out of the lanes of fall-off zones (the shield does not help there), of run
@@ -26,22 +29,12 @@
 #include "platform/host.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "play_feed.hpp"
 
-class SpiderEnemy;
 namespace Marrowind {
-class CuttFail;
-class Diamond;
-class Food;
 class Gate;
-class Jump;
-class SpiderHurdle;
 }
-class FightArea;
-class InputManager;
-class Magnet;
-namespace platform {
-class Button;
-}
+class SpiderEnemy;
 
 class Autopilot {
 public:
@@ -62,7 +55,7 @@ public:
     static constexpr int kLaneSteps = 29;            // spots tried on each side of the centre
     static constexpr float kThrowEvery = 0.4f;       // seconds between taps at a boss
 
-    Autopilot(platform::Host& host, std::uint64_t seed, double poorChoiceChance);
+    Autopilot(platform::Host& host, const PlayFeed& feed, std::uint64_t seed, double poorChoiceChance);
 
     // Called with a line for the play log when a row's choice is made.
     std::function<void(const std::string&)> onDecision;
@@ -71,7 +64,7 @@ public:
     void Steer();
     // Lifts the finger (the run ended or the scene changes).
     void Release();
-    // Forgets the last run and takes in the scene's objects; call when a run starts.
+    // Forgets the last run; call when a run starts.
     void Reset();
 
     // What the creature's level number becomes through a gate ("+3" at 4 gives 7).
@@ -88,6 +81,8 @@ private:
     bool NearestPickup(float& lateral, float& ahead) const;
     // How far each side of the lane's centre the autopilot aims: the lane narrows on a side path.
     float LaneLimit() const;
+    bool Untouched(const SpiderEnemy* c) const;
+    bool Edible(const SpiderEnemy* c) const;
     // `wanted` moved to the nearest lane spot that no hazard ahead blocks (close to a hazard: the
     // player's `current` spot when that is free).
     float KeepClear(float wanted, float current);
@@ -100,28 +95,15 @@ private:
     bool ThrowAtTheBoss();
 
     platform::Host& host_;
+    const PlayFeed& feed_;
     std::mt19937_64 random_;
     double poorChance_;
     bool pressed_ = false;
     bool boostTap_ = false;
     platform::Vector2 pointer_;
-    // What the level holds, taken once a run starts; each is checked for life and sight when read.
-    template <class T>
-    using Pieces = std::vector<platform::Ref<T>>;
-    Pieces<Marrowind::Gate> gates_;
-    Pieces<Marrowind::Food> food_;
-    Pieces<Marrowind::Diamond> diamonds_;
-    Pieces<Magnet> timedMagnets_;
-    Pieces<Marrowind::Jump> trampolines_;
-    Pieces<Marrowind::CuttFail> fallOffs_;
-    Pieces<Marrowind::SpiderHurdle> hurdles_;
-    Pieces<SpiderEnemy> creatures_;
-    platform::Ref<platform::Button> specialButton_;
-    platform::Ref<InputManager> input_;
     std::vector<Choice> choices_;
     std::vector<const void*> dodged_;  // hazards already named in the log
     bool specialTapped_ = false;
-    platform::Ref<FightArea> fightArea_;
     bool throwTap_ = false;
     double lastThrow_ = -1e9;
     int throws_ = 0;

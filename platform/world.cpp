@@ -14,13 +14,21 @@ namespace platform {
 
 namespace detail {
 void ReportCallbackError(const char* where, std::exception_ptr error) {
+    CallbackFault fault{where, "unknown error"};
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Debug::LogError(std::string(where) + ": " + e.what());
+        fault.what = e.what();
     } catch (...) {
-        Debug::LogError(std::string(where) + ": unknown error");
     }
+    Debug::LogError(fault.where + ": " + fault.what);
+    // A listener that throws comes back here: it is logged, never reported again.
+    thread_local bool reporting = false;
+    World* world = World::Current();
+    if (!world || reporting) return;
+    reporting = true;
+    world->onCallbackFault.Invoke(fault);
+    reporting = false;
 }
 }  // namespace detail
 

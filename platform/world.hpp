@@ -55,6 +55,12 @@ struct Scene {
 
 enum class LoadSceneMode { Single };
 
+// A game callback that threw, as the guard that caught it saw it; its error line is logged too.
+struct CallbackFault {
+    std::string where;  // the callback: "Update", "routine 'Booster'", "trigger callback" ...
+    std::string what;   // the exception's message, or "unknown error"
+};
+
 class World {
 public:
     World();
@@ -95,6 +101,11 @@ public:
     void ApplicationQuit();
     Event<bool> onApplicationPause;
     Event<> onApplicationQuit;
+
+    // Every fault the guards catch around game callbacks (frame steps, lifecycle steps, routines,
+    // delayed calls, contacts, tweens, pointer events, event handlers), in the order caught, on
+    // the thread that caught it. A handler that throws is only logged.
+    Event<const CallbackFault&> onCallbackFault;
 
     // Scenes.
     void RegisterScene(SceneInfo info);

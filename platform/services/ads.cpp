@@ -325,6 +325,7 @@ struct Core : std::enable_shared_from_this<Core> {
     bool initialized = false;
     std::vector<std::string> log;
     std::vector<ShownAd> shown;
+    Event<const ShownAd&> onShown;  // raised outside the lock
     int live = 0;
 
     double NowLocked() const {
@@ -427,13 +428,14 @@ struct Core : std::enable_shared_from_this<Core> {
                  });
     }
 
-    void Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
+    // The show as recorded, when this call recorded one.
+    std::optional<ShownAd> Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
         std::lock_guard lock(mutex);
         const std::string name = AdFormatName(st->format);
         const std::string tag = name + " unit=" + st->adUnitId + " id=" + std::to_string(st->id);
         if (st->destroyed) {
             log.push_back("ShowIgnored " + tag + " (destroyed)");
-            return;
+            return std::nullopt;
         }
         std::weak_ptr<FullScreenAd> weak = ad.weak_from_this();
         if (st->shown) {
@@ -443,11 +445,12 @@ struct Core : std::enable_shared_from_this<Core> {
                     if (auto h = a.OnAdFullScreenContentFailed) h(AdError{1, "The ad has already been shown."});
                 });
             });
-            return;
+            return std::nullopt;
         }
         st->shown = true;
         const FullScreenAnswer answer = settings.userAnswer;
-        shown.push_back({st->format, st->adUnitId, answer, NowLocked()});
+        const ShownAd record{st->format, st->adUnitId, answer, NowLocked()};
+        shown.push_back(record);
         log.push_back("Show " + tag + " answer=" + FullScreenAnswerName(answer));
 
         auto event = [&](double delay, const char* what, auto call) {
@@ -457,7 +460,7 @@ struct Core : std::enable_shared_from_this<Core> {
             event(0, "OnAdFullScreenContentFailed", [](FullScreenAd& a) {
                 if (auto h = a.OnAdFullScreenContentFailed) h(AdError{0, "The ad failed to show full screen content."});
             });
-            return;
+            return record;
         }
         event(0, "OnAdFullScreenContentOpened", [](FullScreenAd& a) {
             if (auto h = a.OnAdFullScreenContentOpened) h();
@@ -478,6 +481,7 @@ struct Core : std::enable_shared_from_this<Core> {
         event(settings.showDuration, "OnAdFullScreenContentClosed", [](FullScreenAd& a) {
             if (auto h = a.OnAdFullScreenContentClosed) h();
         });
+        return record;
     }
 
     void Destroy(const std::shared_ptr<AdState>& st) {
@@ -548,7 +552,9 @@ std::optional<ResponseInfo> FullScreenAd::GetResponseInfo() const {
 AdFormat FullScreenAd::Format() const { return state_->format; }
 const std::string& FullScreenAd::AdUnitId() const { return state_->adUnitId; }
 
-void FullScreenAd::ShowWith(std::function<void(Reward)> onReward) { core_->Show(*this, state_, std::move(onReward)); }
+void FullScreenAd::ShowWith(std::function<void(Reward)> onReward) {
+    if (auto shown = core_->Show(*this, state_, std::move(onReward))) core_->onShown.Invoke(*shown);
+}
 
 void InterstitialAd::Show() { ShowWith(nullptr); }
 void RewardedAd::Show(std::function<void(Reward)> onUserEarnedReward) { ShowWith(std::move(onUserEarnedReward)); }
@@ -803,6 +809,8 @@ std::vector<ShownAd> AdService::ShownAds() const {
     std::lock_guard lock(core_->mutex);
     return core_->shown;
 }
+
+Event<const ShownAd&>& AdService::onAdShown() { return core_->onShown; }
 
 int AdService::LiveAdCount() const {
     std::lock_guard lock(core_->mutex);

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event.hpp"
 #include "platform/services/dispatcher.hpp"
 
 namespace platform::ads {
@@ -271,6 +272,8 @@ public:
     // What happened, for tests and the play log.
     std::vector<std::string> CallLog() const;
     std::vector<ShownAd> ShownAds() const;
+    // Each full-screen show as it is recorded, on the thread that asked for it (the game's).
+    Event<const ShownAd&>& onAdShown();
     // Ads and views handed out and not yet destroyed.
     int LiveAdCount() const;
 

@@ -52,6 +52,7 @@ void AnalyticsService::LogEvent(std::string_view name) {
     AnalyticsEvent event{static_cast<std::int64_t>(events_.size()) + 1, std::string(name), analyticsEnabled_, time_};
     events_.push_back(event);
     Append(event);
+    onEventLogged.Invoke(event);
 }
 
 void AnalyticsService::SetDataFolder(std::filesystem::path folder) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event.hpp"
 #include "platform/services/dispatcher.hpp"
 
 namespace platform::analytics {
@@ -71,6 +72,8 @@ public:
     // Recorded whatever the dependency status or collection state.
     void LogEvent(std::string_view name);
     const std::vector<AnalyticsEvent>& Events() const { return events_; }
+    // Each event as it is recorded, on the caller's thread.
+    Event<const AnalyticsEvent&> onEventLogged;
 
     // Empty: memory only. The folder is created when missing.
     void SetDataFolder(std::filesystem::path folder);

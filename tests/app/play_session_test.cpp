@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include "args.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
 #include "play_session.hpp"
 
 namespace {
@@ -128,6 +132,40 @@ TEST_F(PlaySessionTest, SameSeedSameRun) {
     ASSERT_EQ(RunPlay(Options(5), b, nullptr), 0) << b.error;
     EXPECT_EQ(a.log, b.log);
     EXPECT_EQ(a.frames, b.frames);
+}
+
+// A callback that throws is a fault of the game's code and ends the run with exit 1, named in
+// the error; an error line that only reads like one (a service's own outcome) is not a fault.
+TEST_F(PlaySessionTest, OnlyACallbackThatThrowsCountsAsAFault) {
+    struct Case {
+        bool throws;
+        int code;
+        int faults;
+    };
+    for (const Case c : {Case{true, 1, 1}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.throws ? "a throwing frame hook" : "an error line shaped like a fault");
+        PlayOptions o = Options(1);
+        int frame = 0;
+        o.afterFrame = [&](platform::Host& host) {
+            if (++frame != 5) return true;
+            if (c.throws)
+                host.world().AddHook(platform::Phase::Timers, [fired = false]() mutable {
+                    if (!std::exchange(fired, true)) throw std::runtime_error("hook broke");
+                });
+            else
+                platform::Debug::LogError("Update: a service's own outcome");
+            return true;
+        };
+        PlaySummary s;
+        EXPECT_EQ(RunPlay(o, s, nullptr), c.code) << s.error;
+        EXPECT_EQ(s.faults, c.faults);
+        EXPECT_GE(s.errorsLogged, 1);
+        if (c.throws) {
+            EXPECT_NE(s.error.find("the first: frame hook: hook broke"), std::string::npos) << s.error;
+        }
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
 }
 
 TEST_F(PlaySessionTest, MissingContentIsAClearError) {

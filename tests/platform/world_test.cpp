@@ -1,7 +1,9 @@
 // The frame loop's contract: phase order, lifecycle callbacks, the destroy flush and templates.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -331,4 +333,57 @@ TEST(Templates, InstantiateBuildsBeforeAwake) {
     LogCapture capture;
     EXPECT_EQ(Resources::Load("Test/Missing"), nullptr);
     EXPECT_TRUE(capture.contains(LogLevel::Error, "Test/Missing"));
+}
+
+// The structured report beside the error line: where the throw happened and what it said, one
+// report a fault, from every kind of guarded callback; a report listener that throws is logged
+// and never reported again, so it cannot loop.
+TEST(Faults, EveryCaughtThrowIsReportedOnceWithWhereAndWhat) {
+    Host host;
+    LogCapture capture;
+    std::vector<CallbackFault> faults;
+    World::Current()->onCallbackFault.Subscribe([&](const CallbackFault& f) { faults.push_back(f); });
+    struct Thrower : Component {
+        bool once = true;
+        void Update() override {
+            if (std::exchange(once, false)) throw std::runtime_error("update broke");
+        }
+        Routine Broken() {
+            co_await WaitNextFrame{};
+            throw 7;
+        }
+        void Start() override { StartCoroutine(Broken(), "Broken"); }
+    };
+    GameObject::Create("thrower")->AddComponent<Thrower>();
+    Event<> event;
+    event.Subscribe([] { throw std::logic_error("handler broke"); });
+    event.Invoke();
+    host.RunFrames(3);
+
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_EQ(faults[0].where, "event handler");
+    EXPECT_EQ(faults[0].what, "handler broke");
+    EXPECT_EQ(faults[1].where, "Update");
+    EXPECT_EQ(faults[1].what, "update broke");
+    EXPECT_EQ(faults[2].where, "routine 'Broken'");
+    EXPECT_EQ(faults[2].what, "unknown error");
+    EXPECT_EQ(capture.count(LogLevel::Error), 3) << "each fault keeps its error line";
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "Update: update broke"));
+}
+
+TEST(Faults, AListenerThatThrowsIsLoggedNotReportedAgain) {
+    Host host;
+    LogCapture capture;
+    int heard = 0;
+    World::Current()->onCallbackFault.Subscribe([&](const CallbackFault&) {
+        ++heard;
+        throw std::runtime_error("listener broke");
+    });
+    Event<> event;
+    event.Subscribe([] { throw std::runtime_error("first"); });
+    event.Invoke();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "event handler: listener broke"));
+    event.Invoke();
+    EXPECT_EQ(heard, 2) << "the next fault is reported as usual";
 }

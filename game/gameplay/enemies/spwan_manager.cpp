@@ -62,6 +62,7 @@ void SpwanManager::SpawnSingleObject(TemplateRef prefab, Vector3 position, Quate
         if (SplineFollower* f = enemy->splineFollower.alive()) f->SetSpline(splineComputer.alive());
     MoveToLocalPos(made->transform());
     SetParent(made->transform(), container);
+    if (AI* enemy = made->GetComponentInChildren<AI>()) OnEnemySpawned.Invoke(enemy);
 }
 
 void SpwanManager::MoveToLocalPos(Transform* spawned) {

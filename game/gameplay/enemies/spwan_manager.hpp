@@ -13,6 +13,7 @@
 #include "game/core/framework/singleton.hpp"
 #include "game/gameplay/player/insect_data_sheet.hpp"
 #include "game/gameplay/player/spider_level.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/recorders.hpp"
 #include "platform/resources.hpp"
@@ -21,8 +22,13 @@
 #include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
 
+class AI;
+
 class SpwanManager : public Singleton<SpwanManager> {
 public:
+    // A walking enemy of the wave was made and set walking.
+    static inline platform::Event<AI*> OnEnemySpawned{platform::Lifetime::Scene};
+
     static constexpr float kSpawnInterval = 1.0f;
     // Spawned enemies stand at a whole-number world x in (kSpreadLow, kSpreadHigh].
     static constexpr int kSpreadHigh = 20;

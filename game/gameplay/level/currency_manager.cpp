@@ -96,6 +96,7 @@ void CurrencyManager::CollectCoin(int value, bool saveCurrentCoins) {
     // Kept at once, so a credit survives the process being killed before the next payment.
     SaveCoins();
     platform::PlayerPrefs::Save();
+    OnCoinsChanged.Invoke(Coins);
 }
 
 void CurrencyManager::DeductCoins(int price) {
@@ -105,6 +106,7 @@ void CurrencyManager::DeductCoins(int price) {
     SaveCoins();
     if (platform::Text* label = coinText.alive()) label->color = platform::Color(1, 0, 0, 1);
     StartCoroutine(ResetTextColor(), "ResetTextColor");
+    OnCoinsChanged.Invoke(Coins);
 }
 
 platform::Routine CurrencyManager::ResetTextColor() {

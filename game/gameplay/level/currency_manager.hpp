@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/core/framework/singleton.hpp"
+#include "platform/event.hpp"
 #include "platform/math.hpp"
 #include "platform/recorders.hpp"
 #include "platform/resources.hpp"
@@ -23,6 +24,9 @@ namespace Marrowind {
 
 class CurrencyManager : public Vostrel::BasicGameSet::SingletonLocal<CurrencyManager> {
 public:
+    // A payment in or out changed the balance; carries the new balance.
+    static inline platform::Event<int> OnCoinsChanged{platform::Lifetime::Scene};
+
     int Coins = 0;
     int CollectedCoins = 0;
     int CollectedFood = 0;

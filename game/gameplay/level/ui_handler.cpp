@@ -1,5 +1,8 @@
 #include "game/gameplay/level/ui_handler.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "game/core/services/admob_manager.hpp"
 #include "game/core/services/analytic_trackers.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -130,11 +133,15 @@ void UIHandler::PlayTutorial() {
 void UIHandler::DisableHand() { SetActive(hand, false); }
 
 void UIHandler::ActivePanel(bool freePlay, bool gameplay, bool home, bool complete, bool fail) {
-    SetActive(gamplayPanel, gameplay);
-    SetActive(homePanel, home);
-    SetActive(competePanel, complete);
-    SetActive(levelFailPanel, fail);
-    SetActive(freePlayPanel, freePlay);
+    const std::pair<const platform::Ref<platform::GameObject>*, bool> panels[] = {
+        {&gamplayPanel, gameplay}, {&homePanel, home}, {&competePanel, complete}, {&levelFailPanel, fail}, {&freePlayPanel, freePlay}};
+    std::vector<platform::GameObject*> shown;
+    for (const auto& [panel, on] : panels) {
+        platform::GameObject* go = panel->alive();
+        if (go && on && !go->activeSelf()) shown.push_back(go);
+        SetActive(*panel, on);
+    }
+    for (platform::GameObject* go : shown) OnPanelShown.Invoke(go);
 }
 
 }  // namespace Marrowind

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/event.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/tween_animation.hpp"
@@ -18,6 +19,9 @@ namespace Marrowind {
 
 class UIHandler : public platform::Component {
 public:
+    // One of the five panels came into sight (it was hidden before).
+    static inline platform::Event<platform::GameObject*> OnPanelShown{platform::Lifetime::Scene};
+
     bool isMainLevel = false;
     platform::Ref<platform::GameObject> homePanel;
     platform::Ref<platform::GameObject> gamplayPanel;

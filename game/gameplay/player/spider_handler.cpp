@@ -212,12 +212,14 @@ void SpiderHandler::Magnetacive() {
     if (SphereCollider* c = magnet_collider.alive()) c->set_enabled(true);
     if (GameObject* r = Magnet_Radius.alive()) r->SetActive(true);
     Invoke("MagnetDisable", kMagnetSeconds, [this] { MagnetDisable(); });
+    OnMagnetChanged.Invoke(true);
 }
 
 void SpiderHandler::MagnetDisable() {
     if (SphereCollider* c = magnet_collider.alive()) c->set_enabled(false);
     if (GameObject* r = Magnet_Radius.alive()) r->SetActive(false);
     ismagnet = false;
+    OnMagnetChanged.Invoke(false);
 }
 
 }  // namespace Marrowind

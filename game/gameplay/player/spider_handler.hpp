@@ -29,6 +29,8 @@ public:
     // Raised with the current level at every model change and when a shield or special boost
     // starts or ends; cleared when the creature goes.
     static inline platform::Event<SpiderLevel> onCHaracterUpgrade{platform::Lifetime::Scene};
+    // The creature's magnet came on (true) or went off (false).
+    static inline platform::Event<bool> OnMagnetChanged{platform::Lifetime::Scene};
 
     int currentLevelCount = 0;
     SpiderLevel currentSpiderLevel = SpiderLevel1;

@@ -98,6 +98,7 @@ void SpeedBooster::OnTriggerEnter(Collider* other) {
     RememberAnimatorSpeed();
     BoostFeedback();
     Action();
+    OnSpeedPadTaken.Invoke(this);
 }
 
 void SpeedBooster::Action() { StartBoost(); }

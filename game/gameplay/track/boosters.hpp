@@ -58,6 +58,9 @@ private:
 
 class SpeedBooster : public BoostBase {
 public:
+    // The player ran over this pad and its boost started.
+    static inline platform::Event<SpeedBooster*> OnSpeedPadTaken{platform::Lifetime::Scene};
+
     platform::Ref<platform::Collider> collider;
 
     void Action();

@@ -64,6 +64,7 @@ void EndPointDetaction::OnTriggerEnter(Collider* other) {
 // --- end-point creature -------------------------------------------------------------------
 
 void EndPointCollectable::Action(Marrowind::SpiderHandler* player) {
+    OnEndCreatureMet.Invoke(this, player->currentSpiderLevel >= _level);
     SoundHandler* sound = SoundHandler::Instance();
     if (player->currentSpiderLevel < _level) {
         RefrenceManager* refs = RefrenceManager::Instance();
@@ -113,6 +114,7 @@ void EndPointHandler::Action() {
     if (MeshRenderer* r = TrackRenderer.alive()) DOColor(r, color, kColourSeconds);
     if (Rigidbody* body = _PhysicsBody.alive()) body->isKinematic = false;
     Destroy(gameObject(), kRemoveAfter);
+    OnEndPieceSetOff.Invoke(this);
 }
 
 // --- final trigger ------------------------------------------------------------------------

@@ -42,6 +42,9 @@ public:
 
 class EndPointCollectable : public RunCreatureBase {
 public:
+    // The player met this end-point creature: it is eaten (true), or it stops the player (false).
+    static inline platform::Event<EndPointCollectable*, bool> OnEndCreatureMet{platform::Lifetime::Scene};
+
     void Action(Marrowind::SpiderHandler* player);
     void JumpInAir();
     void DownGradeLevel();
@@ -52,6 +55,9 @@ protected:
 
 class EndPointHandler : public platform::Component {
 public:
+    // The player's level was enough for this end piece, which now falls away.
+    static inline platform::Event<EndPointHandler*> OnEndPieceSetOff{platform::Lifetime::Scene};
+
     static constexpr float kColourSeconds = 0.5f;
     static constexpr float kRemoveAfter = 10.0f;
 

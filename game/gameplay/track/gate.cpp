@@ -38,6 +38,7 @@ void Gate::OnTriggerEnter(Collider* other) {
     spiderController = controller;
     Action();
     gameObject()->SetActive(false);
+    OnGatePassed.Invoke(this);
 }
 
 namespace {

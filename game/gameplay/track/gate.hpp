@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
@@ -35,6 +36,9 @@ const char* GatePrefix(GateTypes type);
 
 class Gate : public platform::Component {
 public:
+    // The player went through this gate; raised once its effect on the creature is done.
+    static inline platform::Event<Gate*> OnGatePassed{platform::Lifetime::Scene};
+
     std::vector<platform::Ref<platform::Collider>> colliders;  // the row's triggers
     GateTypes gateType = GateTypes::Addtion;
     platform::Ref<platform::Text3D> gateMultiplierText;

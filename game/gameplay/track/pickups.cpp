@@ -84,9 +84,11 @@ void SpiderHurdle::OnTriggerEnter(Collider* other) {
     if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
     if (isShield) {
         gameObject()->SetActive(false);  // broken by the shield
+        OnHurdleHit.Invoke(this, true);
         return;
     }
     isSpiderDead = true;
+    OnHurdleHit.Invoke(this, false);
     if (ParticleSystem* p = creature->deathParticle.alive()) p->Play();
     if (GameObject* model = creature->PlayerInsect()) model->SetActive(false);
     RefrenceManager* refs = RefrenceManager::Instance();
@@ -116,6 +118,7 @@ void Jump::OnTriggerEnter(Collider* other) {
         JumpMover(controller->transform(), body, true);
         Play(&SoundHandler::Jump, 1.0f);
         if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
+        OnJumped.Invoke(this);
     }
 }
 
@@ -141,6 +144,7 @@ void CuttFail::Awake() {
 void CuttFail::OnTriggerEnter(Collider* other) {
     if (!track_contact::Carried<SpiderHandler>(other) || isSpiderDead) return;
     isSpiderDead = true;
+    OnThrownOff.Invoke(this);
     if (!spiderController.alive())
         if (RefrenceManager* refs = RefrenceManager::Instance()) spiderController = refs->spiderController;
     StartCoroutine(FallOff(), "FallOff");

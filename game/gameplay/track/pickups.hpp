@@ -9,6 +9,7 @@
 // the player back as it stood before the throw, so the paid-for run can go on.
 #pragma once
 
+#include "platform/event.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 #include "platform/routine.hpp"
@@ -47,6 +48,9 @@ public:
 
 class SpiderHurdle : public platform::Component {
 public:
+    // The player's creature hit this hurdle: the shield broke it (true), or the run failed on it.
+    static inline platform::Event<SpiderHurdle*, bool> OnHurdleHit{platform::Lifetime::Scene};
+
     bool haveJumpHurdle = false;
     bool isShield = false;
     bool isSpiderDead = false;
@@ -62,6 +66,9 @@ private:
 
 class Jump : public platform::Component {
 public:
+    // This trampoline threw the player ahead.
+    static inline platform::Event<Jump*> OnJumped{platform::Lifetime::Scene};
+
     platform::Ref<platform::Transform> jumpTarget;
     float jumpHight = 3;
     float jumpSpeed = 1;
@@ -78,6 +85,9 @@ private:
 
 class CuttFail : public platform::Component {
 public:
+    // The player's creature came onto this fall-off zone and is thrown off the track.
+    static inline platform::Event<CuttFail*> OnThrownOff{platform::Lifetime::Scene};
+
     static constexpr float kThrowPower = 3.0f;
     static constexpr float kThrowSeconds = 0.5f;
     static constexpr float kFallWait = 1.0f;

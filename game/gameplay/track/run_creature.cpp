@@ -20,6 +20,7 @@ void RunCreatureBase::UpdateText(SpiderLevel level) {
 void RunCreatureBase::OnTriggerEnter(Collider* other) {
     if (canHit) return;
     canHit = true;
+    OnCreatureLatched.Invoke(this);
     Marrowind::SpiderHandler* creature = track_contact::Carried<Marrowind::SpiderHandler>(other);
     if (!creature) return;
     spiderHandler = creature;

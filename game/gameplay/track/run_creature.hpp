@@ -8,6 +8,7 @@
 
 #include "game/gameplay/player/interactable.hpp"
 #include "game/gameplay/player/spider_base.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 
@@ -17,6 +18,9 @@ class SpiderHandler;
 
 class RunCreatureBase : public SpiderBase, public IInteractable {
 public:
+    // The creature's once-latch closed: the first collider entered it, whatever it carries.
+    static inline platform::Event<RunCreatureBase*> OnCreatureLatched{platform::Lifetime::Scene};
+
     static constexpr int kInteractCoins = 5;
 
     platform::Ref<Marrowind::SpiderHandler> spiderHandler;

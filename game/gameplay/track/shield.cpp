@@ -107,6 +107,7 @@ void Magnet::OnTriggerEnter(Collider* other) {
     if (GameObject* v = visual.alive()) v->SetActive(false);
     if (Collider* c = collider.alive()) c->set_enabled(false);
     Action();
+    OnMagnetPicked.Invoke(this);
 }
 
 void Magnet::Action() { StartCoroutine(RemoveLater(), "RemoveLater"); }

@@ -66,6 +66,9 @@ public:
 
 class Magnet : public platform::Component {
 public:
+    // The player's creature picked this magnet up.
+    static inline platform::Event<Magnet*> OnMagnetPicked{platform::Lifetime::Scene};
+
     platform::Ref<Marrowind::SpiderHandler> spiderHandler;
     float magnetTime = 5;
     platform::Ref<platform::GameObject> visual;

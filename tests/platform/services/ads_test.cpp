@@ -152,6 +152,8 @@ TEST_F(AdServiceTest, FullScreenAnswersGiveTheirEventSequences) {
         s.rewardType = "Coins";
         Make(s);
         events.clear();
+        std::vector<ShownAd> heard;  // the show is told as it is recorded, a failure to open too
+        service->onAdShown().Subscribe([&](const ShownAd& shown) { heard.push_back(shown); });
         std::shared_ptr<FullScreenAd> ad;
         if (c.format == AdFormat::Rewarded) {
             auto r = LoadRewarded();
@@ -172,6 +174,9 @@ TEST_F(AdServiceTest, FullScreenAnswersGiveTheirEventSequences) {
             ad = a;
         }
         EXPECT_FALSE(ad->CanShowAd()) << "a shown ad is spent";
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].format, c.format);
+        EXPECT_EQ(heard[0].answer, c.answer);
         EXPECT_TRUE(events.empty()) << "events wait for delivery and drain";
         Settle();
         EXPECT_EQ(events, c.expected);
@@ -212,6 +217,8 @@ TEST_F(AdServiceTest, ClickingUserAddsAClickAndCloseComesAfterTheShowDuration) {
 
 TEST_F(AdServiceTest, ShowingASpentAdFailsToOpen) {
     Make();
+    int heard = 0;
+    service->onAdShown().Subscribe([&](const ShownAd&) { ++heard; });
     auto ad = LoadInterstitial();
     Record(*ad);
     ad->Show();
@@ -221,6 +228,7 @@ TEST_F(AdServiceTest, ShowingASpentAdFailsToOpen) {
     Settle();
     EXPECT_EQ(events, (std::vector<std::string>{"failed: The ad has already been shown."}));
     EXPECT_EQ(service->ShownAds().size(), 1u);
+    EXPECT_EQ(heard, 1) << "a refused show is no show";
 }
 
 TEST_F(AdServiceTest, DestroyedAdDeliversNothingEvenWhatWasAlreadyPosted) {

@@ -66,6 +66,8 @@ TEST_F(AnalyticsTest, EventsAreRecordedInOrderAndAppendedAsJsonLines) {
     MainThreadDispatcher dispatcher;
     AnalyticsService service(DependencyStatus::Available, AnalyticsService::Delivery::Immediate, dispatcher);
     service.SetDataFolder(dir / "data");
+    std::vector<std::int64_t> heard;
+    service.onEventLogged.Subscribe([&](const AnalyticsEvent& e) { heard.push_back(e.seq); });
     service.LogEvent("Level_Fail_4");  // before collection is on: still reported
     service.SetAnalyticsCollectionEnabled(true);
     service.SetCrashCollectionEnabled(true);
@@ -73,6 +75,7 @@ TEST_F(AnalyticsTest, EventsAreRecordedInOrderAndAppendedAsJsonLines) {
     service.LogEvent("Level_Complete_0");
 
     ASSERT_EQ(service.Events().size(), 2u);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{1, 2})) << "each event is told as it is recorded";
     EXPECT_EQ(service.Events()[0].name, "Level_Fail_4");
     EXPECT_EQ(service.Events()[1].seq, 2);
     EXPECT_TRUE(service.CrashCollectionEnabled());

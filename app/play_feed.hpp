@@ -1,0 +1,151 @@
+// What the play command sees of the game, as one feed: the game's own events, the world's
+// reports of callbacks that threw, and the ad and analytics services' records, each turned into
+// its play-log line as it happens; and the scene's cast (the panels, the player, the track's
+// pieces), taken once when a scene loads, for the session and the autopilot to read.
+//
+// - Nothing is searched for once a scene has loaded: every later read goes through the cast's
+//   handles, which read empty once their object is gone.
+// - The game tells every encounter through a static event; the one thing no event can tell is
+//   that the runner went past a piece that did nothing, so after each frame `AfterFrame` names
+//   each such piece once it is behind the runner.
+// - Adding an encounter line: raise a static event where the encounter happens in the game (a
+//   `platform::Lifetime::Scene` event joins the process-wide reset registry by itself), then add
+//   one `Listen` to `ListenToTheScene` that prints its line (and calls `Met` on the piece, when the
+//   autopilot should know of it or a passing line must not follow). A piece that is also named
+//   when the runner passes it untouched gets a `WatchPassing` line in `WatchTheLevel`, and a list
+//   in the cast when the autopilot steers by it.
+// - The game's events of a scene are emptied at each scene switch, so the feed listens anew at
+//   every scene load; the world's and the services' feeds it joins once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "game/core/state/game_managers.hpp"
+#include "platform/object.hpp"
+#include "platform/scene.hpp"
+
+namespace platform {
+class Button;
+class SplineFollower;
+class Transform;
+class World;
+}  // namespace platform
+namespace Marrowind {
+class CuttFail;
+class CurrencyManager;
+class Diamond;
+class Food;
+class Gate;
+class Jump;
+class SpiderHandler;
+class SpiderHurdle;
+class UIHandler;
+}  // namespace Marrowind
+class AI;
+class FightArea;
+class InputManager;
+class Magnet;
+class SpiderController;
+class SpiderEnemy;
+
+class PlayFeed {
+public:
+    using Sink = std::function<void(const std::string&)>;
+
+    // The scene's cast: what the session and the autopilot read, taken when the scene loads.
+    struct Cast {
+        template <class T>
+        using Pieces = std::vector<platform::Ref<T>>;
+        platform::Ref<Marrowind::UIHandler> ui;
+        platform::Ref<SpiderController> controller;
+        platform::Ref<platform::SplineFollower> follower;
+        platform::Ref<Marrowind::SpiderHandler> creature;
+        platform::Ref<InputManager> input;
+        platform::Ref<Marrowind::CurrencyManager> wallet;
+        platform::Ref<platform::Button> specialButton;
+        platform::Ref<FightArea> fightArea;
+        Pieces<Marrowind::Gate> gates;
+        Pieces<Marrowind::Food> food;
+        Pieces<Marrowind::Diamond> diamonds;
+        Pieces<Magnet> timedMagnets;
+        Pieces<Marrowind::Jump> trampolines;
+        Pieces<Marrowind::CuttFail> fallOffs;
+        Pieces<Marrowind::SpiderHurdle> hurdles;
+        Pieces<SpiderEnemy> creatures;
+        Pieces<AI> walkingEnemies;  // those of the scene, then each as it spawns
+    };
+
+    explicit PlayFeed(Sink line);
+    PlayFeed(const PlayFeed&) = delete;
+    PlayFeed& operator=(const PlayFeed&) = delete;
+
+    // Joins the world's scene loads and fault reports, and the services' records of the ads
+    // shown and the analytics events sent. Call once the host and the services exist.
+    void Attach(platform::World& world);
+    // After each frame: the pieces the runner has gone past untouched.
+    void AfterFrame();
+
+    const Cast& cast() const { return cast_; }
+    // The state machine's state, as its last change left it.
+    GameState state() const { return state_; }
+    // Whether the player has met this piece: a gate gone through, a fall-off that threw it, a
+    // hurdle it hit, a timed magnet it picked up, a run creature something touched first.
+    bool Met(const platform::Object* piece) const;
+    bool GateRowPassed(const Marrowind::Gate* gate) const;
+    bool shieldOn() const { return shield_; }
+
+    int sceneLoads() const { return sceneLoads_; }
+    const std::string& lastPanel() const { return lastPanel_; }
+    const std::vector<std::string>& analyticsNames() const { return analyticsNames_; }
+    int coins() const { return coins_ < 0 ? 0 : coins_; }
+    int faults() const { return faults_; }
+    const std::string& firstFault() const { return firstFault_; }
+
+    static const char* StateName(GameState state);
+    // The level the stored counter points at, one-based.
+    static int LevelNumber();
+    int CreatureLevel() const;
+
+private:
+    void OnSceneLoaded(const platform::Scene& scene);
+    void TakeTheCast();
+    void ListenToTheScene();
+    void WatchTheLevel();
+    template <class... A, class F>
+    void Listen(platform::Event<A...>& event, F handler) {
+        event.Subscribe(std::function<void(A...)>(std::move(handler)));
+    }
+    template <class T>
+    void WatchPassing(std::function<std::optional<std::string>(T*)> say);
+    void MarkMet(const platform::Object* piece);
+    void Say(const std::string& text) { line_(text); }
+    void SayState();
+
+    struct Passing {
+        platform::Ref<platform::Component> piece;
+        std::function<std::optional<std::string>(platform::Component*)> say;
+        bool done = false;
+    };
+
+    Sink line_;
+    Cast cast_;
+    std::vector<Passing> passing_;
+    std::unordered_set<std::uint64_t> met_;
+    std::unordered_set<std::uint64_t> passedRows_;
+    GameState state_ = GameState::Home;
+    std::optional<GameState> said_;
+    bool shield_ = false;
+    bool magnet_ = false;
+    int level_ = 0;  // the level this scene plays; the counter moves on at its completion
+    int sceneLoads_ = 0;
+    std::string lastPanel_;
+    int coins_ = -1;
+    std::vector<std::string> analyticsNames_;
+    int faults_ = 0;
+    std::string firstFault_;
+};
