@@ -13,6 +13,7 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/hub/area_boss.hpp"
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
@@ -82,6 +83,20 @@ const std::vector<Kind>& Kinds() {
              if (!c) return false;
              const int level = static_cast<int>(c->Level()) + 1;
              CreatureParts(out, level, level <= PlayerLevel() ? Color(0.45f, 0.8f, 0.35f) : Color(0.75f, 0.25f, 0.55f));
+             return true;
+         }},
+        {"hub boss",  // twice a creature's size, coloured like the creatures by the player's level
+         [](GameObject* go, Parts& out) {
+             auto* boss = go->GetComponent<Marrowind::AreaBoss>();
+             if (!boss) return false;
+             if (boss->isDead) return true;  // eaten: nothing left to see
+             const int level = static_cast<int>(boss->bossLevel) + 1;
+             const std::size_t first = out.size();
+             CreatureParts(out, level, level <= PlayerLevel() ? Color(0.45f, 0.8f, 0.35f) : Color(0.75f, 0.25f, 0.55f));
+             for (std::size_t i = first; i < out.size(); ++i) {
+                 out[i].offset = out[i].offset * 2.0f;
+                 out[i].size = out[i].size * 2.0f;
+             }
              return true;
          }},
         {"gate",

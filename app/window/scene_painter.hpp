@@ -4,8 +4,8 @@
 //   1. a `Renderer`: its mesh's box in its material's colour (the engine stand-in keeps no
 //      real meshes), turned and scaled with its object;
 //   2. an entry of the kind table (`Kinds()` in scene_painter.cpp), matched by a component the
-//      object carries: creatures (any `SpiderBase`, and the player's `SpiderHandler`) as
-//      rounded bodies sized by their level, food, diamonds, gates as translucent panels the
+//      object carries: creatures (any `SpiderBase`, the player's `SpiderHandler` and the hub's
+//      bosses at twice the size) as rounded bodies sized by their level, food, diamonds, gates as translucent panels the
 //      size of their trigger, hurdles, pads and pickups;
 //   3. its colliders by shape, when neither it nor anything above or below it was drawn by 1
 //      or 2: solid boxes, spheres and capsules as lit solids, trigger volumes as a faint

@@ -1,6 +1,7 @@
 // The player's scene moved into the hub: the player walks free at the world's origin (its
-// collider on, its body free), with the coin wallet, the death particles, the hub's health bar,
-// the house manager with its boss arrow, and a maker of bosses, each with its house.
+// collider on, its body free), with the coin wallet; and, for the hub's pieces, the death
+// particles, the hub's health bar, the house manager with its boss arrow, and a maker of bosses,
+// each with its house.
 #pragma once
 
 #include <string>
@@ -19,9 +20,48 @@
 
 namespace hub_test {
 
-class HubScene : public testing_support::PlayerScene {
+// The player's scene with the coin wallet and the hub's clips, the player standing in the hub.
+class HubPlayerScene : public testing_support::PlayerScene {
 protected:
     Marrowind::CurrencyManager* wallet = nullptr;
+    platform::VirtualCamera* hubCam = nullptr;
+
+    void SetUp() override {
+        using namespace platform;
+        PlayerScene::SetUp();
+        sound->enemyEatClip = AudioClip::Create("enemyEat", 0.5f);
+        sound->bossEat = AudioClip::Create("bossEat", 0.5f);
+        sound->hurt = AudioClip::Create("hurt", 0.5f);
+        sound->humainEat = AudioClip::Create("humainEat", 0.5f);
+        BuildScope scope;
+        hubCam = GameObject::Create("vCamFreePlay")->AddComponent<VirtualCamera>();
+        cams->vCamFreePlay = hubCam;
+        wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
+    }
+
+    // The run is won and the player stands at `at`, free to walk, with an empty wallet.
+    void PlaceInHub(platform::Vector3 at = {}) {
+        GameManagers::changeGameState.Invoke(GameState::Complete);
+        host.Step();
+        controller->transform()->SetParent(nullptr);
+        controller->transform()->SetPosition(at);
+        collider->set_enabled(true);
+        body->isKinematic = false;
+        controller->RunSpiderBehaviour(1);
+        wallet->Coins = 0;
+        ClearFeedback();
+    }
+    void MovePlayer(platform::Vector3 to) { controller->transform()->SetPosition(to); }
+    // The player's creature at this level number.
+    void SetPlayerLevel(int number) { SetLevelNumber(number); }
+    // The player enters the hub: every hub component switches over.
+    void EnterHub() { Marrowind::PlayerShifting::OnPlayerInFreePlay.Invoke(); }
+    // Two frames: at least one physics step runs its contacts.
+    void Touch() { host.RunFrames(2); }
+};
+
+class HubScene : public HubPlayerScene {
+protected:
     Marrowind::FreePlayHealthSystem* health = nullptr;
     platform::GameObject* healthBar = nullptr;
     platform::Image* healthFill = nullptr;
@@ -29,7 +69,6 @@ protected:
     Marrowind::HouseManager* houses = nullptr;
     Marrowind::ArrowIndicator3D* arrow = nullptr;
     platform::GameObject* arrowModel = nullptr;
-    platform::VirtualCamera* hubCam = nullptr;
     int arrowResets = 0;
 
     static constexpr float kDetectionRadius = 6.0f;
@@ -40,7 +79,7 @@ protected:
 
     void SetUp() override {
         using namespace platform;
-        PlayerScene::SetUp();
+        HubPlayerScene::SetUp();
         Templates::Register("Test/Death", [] {
             GameObject* go = GameObject::Create("Death");
             auto* p = go->AddComponent<ParticleSystem>();
@@ -48,17 +87,8 @@ protected:
             go->AddComponent<Vostrel::ParticleSystem::Particle>()->particle = p;
             return go;
         });
-        sound->enemyEatClip = AudioClip::Create("enemyEat", 0.5f);
-        sound->bossEat = AudioClip::Create("bossEat", 0.5f);
-        sound->hurt = AudioClip::Create("hurt", 0.5f);
-        sound->humainEat = AudioClip::Create("humainEat", 0.5f);
         {
             BuildScope scope;
-            hubCam = GameObject::Create("vCamFreePlay")->AddComponent<VirtualCamera>();
-            cams->vCamFreePlay = hubCam;
-
-            wallet = GameObject::Create("CurrencyManager")->AddComponent<Marrowind::CurrencyManager>();
-
             auto death = std::make_shared<Vostrel::ParticleSystem::ParticleDataHolder>();
             death->particleType = Vostrel::ParticleSystem::ParticleType::Death;
             death->particlePrefab = Templates::Find("Test/Death");
@@ -93,16 +123,7 @@ protected:
             Marrowind::ArrowIndicator3D::OnArrowStateCheck.Subscribe(arrow, [this] { ++arrowResets; });
         }
         host.Step();
-        // The run is won and the player stands in the hub, free to walk.
-        GameManagers::changeGameState.Invoke(GameState::Complete);
-        host.Step();
-        controller->transform()->SetParent(nullptr);
-        controller->transform()->SetPosition({0, 0, 0});
-        collider->set_enabled(true);
-        body->isKinematic = false;
-        controller->RunSpiderBehaviour(1);
-        wallet->Coins = 0;
-        ClearFeedback();
+        PlaceInHub();
     }
 
     struct Boss {
@@ -163,14 +184,6 @@ protected:
         houses->areaBosses.push_back(b.boss);
         return b;
     }
-
-    // The player's creature at this level number.
-    void SetPlayerLevel(int number) { SetLevelNumber(number); }
-    void MovePlayer(platform::Vector3 to) { controller->transform()->SetPosition(to); }
-    // The player enters the hub: every hub component switches over.
-    void EnterHub() { Marrowind::PlayerShifting::OnPlayerInFreePlay.Invoke(); }
-    // Two frames: at least one physics step runs its contacts.
-    void Touch() { host.RunFrames(2); }
     // Sets the bar's count once the scene has started.
     void SetHitsThatKill(float hits) {
         health->TotaiHitRequired = hits;
