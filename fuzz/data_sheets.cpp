@@ -1,6 +1,6 @@
 // Every data sheet reader over the same input (seeded with the shipped sheets): the creature
-// models, badge positions, speeds, collectables, ad units and boot settings each give their
-// sheet or one error, never a crash or an exception.
+// models, badge positions, speeds, collectables, race and weapon sheets, ad units and boot
+// settings each give their sheet or one error, never a crash or an exception.
 #include "content/scenes/boot_scene.hpp"
 #include "fuzz_support.hpp"
 #include "game/core/services/ad_setting.hpp"
@@ -8,6 +8,8 @@
 #include "game/gameplay/player/insect_data_sheet.hpp"
 #include "game/gameplay/player/speed_data_sheet.hpp"
 #include "game/gameplay/player/spider_canvus_data.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/race.hpp"
 #include "platform/json_file.hpp"
 
 namespace {
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SPiderCanvusData::FromJson(*doc.json, "sheet.json"), "badge positions");
         Check(SpeedDataSheet::FromJson(*doc.json, "sheet.json"), "speeds");
         Check(Marrowind::CollectableDataSheet::FromJson(*doc.json, "sheet.json"), "collectables");
+        Check(RaceSheets::FromJson(*doc.json, "sheet.json"), "race sheets");
+        Check(WeaponSheets::FromJson(*doc.json, "sheet.json"), "weapon sheets");
     }
     try {
         (void)AdSetting::FromJson(text, "ad_setting.json");

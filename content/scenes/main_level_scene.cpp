@@ -78,12 +78,14 @@ constexpr const char* kDiamondIconTemplate = "UI/DiamondIcon";
 // The scene's own captions are drawn larger than the templates' small ones.
 constexpr Vector2 kCaptionSize = {400, 80};
 
+// A drag across a sixth of the screen gives an axis of about 0.17: 40 makes that a brisk swerve.
+constexpr float kSteeringSpeed = 40;
+
 // The movement strategies are shared assets: every scene's controller rebinds the same two.
 struct Strategies {
     std::shared_ptr<Movement> steering = std::make_shared<Movement>();
     std::shared_ptr<FreePlay> walking = std::make_shared<FreePlay>();
-    // A drag across a sixth of the screen gives an axis of about 0.17: 40 makes that a brisk swerve.
-    Strategies() { steering->moveSpeed = 40; }
+    Strategies() { steering->moveSpeed = kSteeringSpeed; }
 };
 Strategies& SharedStrategies() {
     static Strategies s;
@@ -377,6 +379,7 @@ PlayerParts BuildPlayer(const CameraParts& cams, const MainLevelContent& content
     p.controller->cameraRigAnimator = cams.rig;
     p.controller->minClamp = kLaneHalfWidth;
     p.controller->maxClamp = kLaneHalfWidth;
+    p.controller->steeringSpeed = kSteeringSpeed;
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 
@@ -13,7 +14,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kGameStartKey = "GameStart";
-constexpr const char* kWeaponCountKey = "WeaponCount";
 
 void Show(GameObject* go) {
     if (go) go->SetActive(true);
@@ -37,7 +37,7 @@ int SpiderStoreHandler::GetIndex() const {
         return 0;
     }
     // The entry is written elsewhere; a stray value must not point past the guns there are.
-    return std::clamp(PlayerPrefs::GetInt(kWeaponCountKey, 0), 0, cardCount());
+    return std::clamp(FiringSystem::WeaponCount(), 0, cardCount());
 }
 
 int SpiderStoreHandler::ClampToCards(int index) const { return std::clamp(index, 0, std::max(cardCount() - 1, 0)); }

@@ -12,6 +12,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/contact.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/tween.hpp"
 
 using namespace platform;
@@ -76,6 +77,16 @@ void AI::StartWalk() {
 void AI::StopWalk() {
     if (SplineFollower* f = splineFollower.alive()) f->followSpeed = 0;
     if (Animator* a = animator.alive()) a->SetTrigger("idel");
+}
+
+void AI::OnSwordHit(Marrowind::SpiderHandler* /*player*/, Sword* /*sword*/) {
+    // A dead enemy costs no sword.
+    if (isDestroyed_) return;
+    if (ViberationManager* v = ViberationManager::Instance.alive()) v->HardVibrate();
+    SwordHandler::Instance()->RemoveSwords(1);
+    SoundHandler* sound = SoundHandler::Instance();
+    sound->PlayOneShot(sound->SwordPick(), 1.0f);
+    DestroyObject();
 }
 
 void AI::OnGameFail() {

@@ -4,7 +4,7 @@
 // badge counts down, and dies once: by the player's body (unless it is a human), by damage
 // taking its health to 0, or by a fence or the fail line. The death is latched before anything
 // else, so two contacts, or a contact and a bullet, in one step count one kill; a dead enemy
-// takes no more damage. Only the first damage vibrates, pays the coin and pops the model.
+// takes no more damage and costs no sword. Only the first damage vibrates, pays the coin and pops the model.
 // A failed run stops every enemy; the revive's run start sets the stopped ones walking again.
 #pragma once
 
@@ -16,6 +16,11 @@
 #include "platform/recorders.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
+
+class Sword;
+namespace Marrowind {
+class SpiderHandler;
+}
 
 class AI : public platform::Component, public TARNWICK::HealthSystem::IDamageable {
 public:
@@ -44,6 +49,8 @@ public:
     void StartWalk();
     void StopWalk();
     void OnGameFail();
+    // A sword of the player's ring struck it: the sword is lost and the enemy dies.
+    void OnSwordHit(Marrowind::SpiderHandler* player, Sword* sword);
 
     void Awake() override;
     void OnTriggerEnter(platform::Collider* other) override;

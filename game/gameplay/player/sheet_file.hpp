@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,5 +30,20 @@ const nlohmann::json* RequireList(const nlohmann::json& doc, const std::string& 
 
 // A finite number as float, or nullopt.
 std::optional<float> FiniteFloat(const nlohmann::json& value);
+
+// Reads the file at `path` and checks it with `T::FromJson`.
+template <class T>
+SheetResult<T> Load(const std::string& path) {
+    platform::json_file::Document doc = platform::json_file::Read(path);
+    if (!doc) return {nullptr, doc.error};
+    return T::FromJson(*doc.json, path);
+}
+
+// `read()` with any JSON exception it lets out turned into a refusal naming `source` and `list`.
+template <class T, class Read>
+SheetResult<T> Checked(const std::string& source, const char* list, Read&& read) {
+    return platform::json_file::Guard(source, list, std::forward<Read>(read),
+                                      [](std::string error) { return SheetResult<T>{nullptr, std::move(error)}; });
+}
 
 }  // namespace sheet_file

@@ -19,10 +19,11 @@ void SpiderController::Awake() {
     GameManagers::onGameplay.Subscribe(this, &SpiderController::OnGameStart);
     GameManagers::onLevelComplete.Subscribe(this, &SpiderController::OnGameEnd);
     GameManagers::onLevelFail.Subscribe(this, &SpiderController::OnFail);
-    // The steering asset is shared: undo what an earlier level's end point left in it.
+    // The steering asset is shared: undo what an earlier level's end point or a race left in it.
     if (SpiderBehaviour* steering = BehaviourAt(0)) {
         steering->movementRange.min = minClamp;
         steering->movementRange.max = maxClamp;
+        steering->moveSpeed = steeringSpeed;
     } else {
         Debug::LogError("SpiderController on '" + gameObject()->name() + "' has no steering behaviour.");
     }

@@ -3,7 +3,8 @@
 //
 // The follower, body, collider and creature are reached through handles, so the end of a run
 // after any of them has gone skips that part instead of writing through a dead object. A revive
-// callback that arrives after the controller has gone does nothing.
+// callback that arrives after the controller has gone does nothing. The steering strategy is a
+// shared asset: at creation the controller puts its own lane and speed back on it.
 #pragma once
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
     platform::Ref<platform::Animator> cameraRigAnimator;
     float minClamp = 1.5f;
     float maxClamp = 1.5f;
+    // This scene's run steering speed, put back on the shared steering asset at creation: a race
+    // writes its own speeds there and leaves them.
+    float steeringSpeed = 2;
     int currentBehaviour = 0;
     platform::Vector3 initialPos;
     bool haveJumpHurdle = false;
