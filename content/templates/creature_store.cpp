@@ -55,11 +55,7 @@ SpiderPanel* MakeCard(int k, Transform* content) {
     auto* picture = go->AddComponent<Image>();
     auto* button = go->AddComponent<Button>();
     button->interactable = false;  // until the card unlocks
-    auto* pop = go->AddComponent<TweenAnimation>();
-    pop->animationType = TweenAnimationType::PunchScale;
-    pop->endValueV3 = {0.15f, 0.15f, 0.15f};
-    pop->duration = 0.25f;
-    pop->autoPlay = false;
+    TweenAnimation* pop = ui_blocks::Punch(go, "", 0.15f, 0.25f);
 
     GameObject* lock = Box("Lock", go->transform(), 0, 0, 80, 80);
     auto* lockImage = lock->AddComponent<Image>();

@@ -27,14 +27,7 @@ using ui_blocks::MakeButton;
 using ui_blocks::Stretch;
 
 // A short pop played the first time a level button is shown.
-void AddPop(GameObject* go) {
-    auto* pop = go->AddComponent<TweenAnimation>();
-    pop->id = "Pop";
-    pop->animationType = TweenAnimationType::PunchScale;
-    pop->endValueV3 = {0.2f, 0.2f, 0.2f};
-    pop->duration = 0.4f;
-    pop->autoPlay = false;
-}
+void AddPop(GameObject* go) { ui_blocks::Punch(go, "Pop", 0.2f, 0.4f); }
 
 UpgradeButtonProfile* BuildUpgradePanel(const std::string& name, Transform* parent, float x, UpgradeType type,
                                         int price, int step, void (UpgradeButtonProfile::*adHandler)()) {
@@ -56,13 +49,7 @@ UpgradeButtonProfile* BuildUpgradePanel(const std::string& name, Transform* pare
     Button* ad = MakeButton("AdsButton", body->transform(), 0, -80, panel, adHandler);
     ad->gameObject()->SetActive(false);
     panel->adsButton = ad->gameObject();
-    auto* effect = body->AddComponent<TweenAnimation>();
-    effect->id = "Pop";
-    effect->animationType = TweenAnimationType::PunchScale;
-    effect->endValueV3 = {0.1f, 0.1f, 0.1f};
-    effect->duration = 0.3f;
-    effect->autoPlay = false;
-    panel->animation = effect;
+    panel->animation = ui_blocks::Punch(body, "Pop", 0.1f, 0.3f);
     return panel;
 }
 

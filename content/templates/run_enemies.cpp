@@ -183,13 +183,7 @@ RunEnemySceneParts BuildRunEnemySceneParts(GameObject* player, SplineFollower* f
     bar->filler = fill;
     Text* count = ui_blocks::Label("Count", barGo->transform(), 0, 0);
     bar->textCount = count;
-    GameObject* countGo = count->gameObject();
-    auto* pop = countGo->AddComponent<TweenAnimation>();
-    pop->animationType = TweenAnimationType::PunchScale;
-    pop->endValueV3 = {0.2f, 0.2f, 0.2f};
-    pop->duration = 0.25f;
-    pop->autoPlay = false;
-    bar->textAnimation = pop;
+    bar->textAnimation = ui_blocks::Punch(count->gameObject(), "", 0.2f, 0.25f);
     bar->visual = barGo;
     barGo->SetActive(false);  // shown by a level that has a wave
     parts.enemyBar = bar;

@@ -8,6 +8,7 @@
 #include "content/templates/level_end.hpp"
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
+#include "content/templates/ui_blocks.hpp"
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -70,15 +71,8 @@ GameObject* HurdlePiece(GameObject* go, bool jump) {
 }
 GameObject* Child(const char* name, GameObject* parent) { return GameObject::Create(name, parent->transform()); }
 
-TweenAnimation* Bounce(GameObject* go) {
-    auto* a = go->AddComponent<TweenAnimation>();
-    a->id = "Bounce";
-    a->animationType = TweenAnimationType::PunchScale;
-    a->endValueV3 = {0.3f, -0.3f, 0.3f};
-    a->duration = 0.4f;
-    a->autoPlay = false;
-    return a;
-}
+// A trampoline squashes down and springs back.
+TweenAnimation* Bounce(GameObject* go) { return ui_blocks::Punch(go, "Bounce", {0.3f, -0.3f, 0.3f}, 0.4f); }
 
 void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index) {
     GameObject* holder = p.At("GateRow_" + std::to_string(index), row.at, 0);

@@ -54,14 +54,18 @@ inline platform::Image* Picture(const std::string& name, platform::Transform* pa
 
 // The short punch of scale that a widget plays when its figure changes or it is pressed;
 // `id` is what the widget's owner plays it by (empty when it is the only one).
-inline platform::TweenAnimation* Punch(platform::GameObject* go, const std::string& id, float scale, float seconds) {
+inline platform::TweenAnimation* Punch(platform::GameObject* go, const std::string& id, platform::Vector3 scale,
+                                       float seconds) {
     auto* a = go->AddComponent<platform::TweenAnimation>();
     a->id = id;
     a->animationType = platform::TweenAnimationType::PunchScale;
-    a->endValueV3 = {scale, scale, scale};
+    a->endValueV3 = scale;
     a->duration = seconds;
     a->autoPlay = false;
     return a;
+}
+inline platform::TweenAnimation* Punch(platform::GameObject* go, const std::string& id, float scale, float seconds) {
+    return Punch(go, id, platform::Vector3{scale, scale, scale}, seconds);
 }
 
 // A button with the shared look and its caption ("Caption", the name unless given), listening

@@ -3,9 +3,7 @@
 #include <limits>
 
 SheetResult<InsectDataSheet> InsectDataSheet::Load(const std::string& path) {
-    platform::json_file::Document doc = platform::json_file::Read(path);
-    if (!doc) return {nullptr, doc.error};
-    return FromJson(*doc.json, path);
+    return sheet_file::Load<InsectDataSheet>(path);
 }
 
 namespace {
@@ -44,7 +42,5 @@ SheetResult<InsectDataSheet> Read(const nlohmann::json& doc, const std::string& 
 }  // namespace
 
 SheetResult<InsectDataSheet> InsectDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
-    return platform::json_file::Guard(
-        source, "spiderDataSheets", [&] { return Read(doc, source); },
-        [](std::string error) { return SheetResult<InsectDataSheet>{nullptr, std::move(error)}; });
+    return sheet_file::Checked<InsectDataSheet>(source, "spiderDataSheets", [&] { return Read(doc, source); });
 }

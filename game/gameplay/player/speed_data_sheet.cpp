@@ -1,22 +1,11 @@
 #include "game/gameplay/player/speed_data_sheet.hpp"
 
-#include "platform/json_file.hpp"
-#include "platform/log.hpp"
-
 float SpeedDataSheet::SpeedAt(int index) const {
-    if (speedSheet.empty()) {
-        platform::Debug::LogError("The speed sheet is empty; the speed falls back to 0.");
-        return 0.0f;
-    }
-    if (index < 0) return speedSheet.front();
-    if (index >= static_cast<int>(speedSheet.size())) return speedSheet.back();
-    return speedSheet[static_cast<std::size_t>(index)];
+    return sheet_file::ClampedAt(speedSheet, index, 0.0f, "The speed sheet is empty; the speed falls back to 0.");
 }
 
 SheetResult<SpeedDataSheet> SpeedDataSheet::Load(const std::string& path) {
-    platform::json_file::Document doc = platform::json_file::Read(path);
-    if (!doc) return {nullptr, doc.error};
-    return FromJson(*doc.json, path);
+    return sheet_file::Load<SpeedDataSheet>(path);
 }
 
 namespace {
@@ -38,7 +27,5 @@ SheetResult<SpeedDataSheet> Read(const nlohmann::json& doc, const std::string& s
 }  // namespace
 
 SheetResult<SpeedDataSheet> SpeedDataSheet::FromJson(const nlohmann::json& doc, const std::string& source) {
-    return platform::json_file::Guard(
-        source, "speedSheet", [&] { return Read(doc, source); },
-        [](std::string error) { return SheetResult<SpeedDataSheet>{nullptr, std::move(error)}; });
+    return sheet_file::Checked<SpeedDataSheet>(source, "speedSheet", [&] { return Read(doc, source); });
 }

@@ -1,23 +1,12 @@
 #include "game/gameplay/player/spider_canvus_data.hpp"
 
-#include "platform/json_file.hpp"
-#include "platform/log.hpp"
-
 platform::Vector3 SPiderCanvusData::PositionFor(int levelNumber) const {
-    if (canvasPosition.empty()) {
-        platform::Debug::LogError("The badge position sheet is empty; the badge stays at its origin.");
-        return platform::Vector3::zero();
-    }
-    const long long i = static_cast<long long>(levelNumber) - 1;
-    if (i < 0) return canvasPosition.front();
-    if (i >= static_cast<long long>(canvasPosition.size())) return canvasPosition.back();
-    return canvasPosition[static_cast<std::size_t>(i)];
+    return sheet_file::ClampedAt(canvasPosition, static_cast<long long>(levelNumber) - 1, platform::Vector3::zero(),
+                                 "The badge position sheet is empty; the badge stays at its origin.");
 }
 
 SheetResult<SPiderCanvusData> SPiderCanvusData::Load(const std::string& path) {
-    platform::json_file::Document doc = platform::json_file::Read(path);
-    if (!doc) return {nullptr, doc.error};
-    return FromJson(*doc.json, path);
+    return sheet_file::Load<SPiderCanvusData>(path);
 }
 
 namespace {
@@ -45,7 +34,5 @@ SheetResult<SPiderCanvusData> Read(const nlohmann::json& doc, const std::string&
 }  // namespace
 
 SheetResult<SPiderCanvusData> SPiderCanvusData::FromJson(const nlohmann::json& doc, const std::string& source) {
-    return platform::json_file::Guard(
-        source, "canvasPosition", [&] { return Read(doc, source); },
-        [](std::string error) { return SheetResult<SPiderCanvusData>{nullptr, std::move(error)}; });
+    return sheet_file::Checked<SPiderCanvusData>(source, "canvasPosition", [&] { return Read(doc, source); });
 }
