@@ -38,6 +38,9 @@ struct Meeting {
     int playerLevel;
     bool eats;
 };
+void PrintTo(const Meeting& m, std::ostream* os) {
+    *os << "level " << m.playerLevel << (m.eats ? " eats" : " is hit");
+}
 
 class BossMeeting : public HubBoss, public ::testing::WithParamInterface<Meeting> {};
 

@@ -61,6 +61,7 @@ struct Payment {
     std::vector<int> shown;  // the display after each step
     int walletAfter;
 };
+void PrintTo(const Payment& p, std::ostream* os) { *os << p.name; }
 
 class PaymentSequence : public PayZone, public ::testing::WithParamInterface<Payment> {};
 
