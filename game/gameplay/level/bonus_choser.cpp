@@ -48,6 +48,7 @@ void BonusChoser::SwitchMultiplier(BonusMultiplier multiplier) {
     int icons = 0;
     const char* label = "";
     if (!Lookup(multiplier, factor, icons, label)) return;
+    factor_ = factor;
     value = saturating::Mul(collectedAmount, factor);
     cashSpawnCount = icons;
     SetText(value, label);
@@ -78,6 +79,7 @@ void BonusChoser::StopAnimation(bool isRaceLevel) {
     if (CurrencyManager* wallet = CurrencyManager::Instance()) wallet->AddBonusCoins(cashSpawnCount, value, isRaceLevel);
     if (auto* box = GetComponent<platform::BoxCollider2D>()) box->set_enabled(false);
     if (auto* sweep = GetComponent<platform::TweenAnimation>()) sweep->DOPause();
+    OnBonusPaid.RaiseIfAny(factor_, value);
 }
 
 }  // namespace Marrowind

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/core/framework/singleton.hpp"
+#include "platform/event.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/statics.hpp"
@@ -32,6 +33,8 @@ public:
 // The pointer; carries a 2D box trigger volume and the tween component that sweeps it.
 class BonusChoser : public platform::Component {
 public:
+    // The claim paid out: the segment's factor (0 before any segment) and the bonus paid.
+    static inline platform::Event<int, int> OnBonusPaid{platform::Lifetime::Scene};
     static inline platform::Ref<BonusChoser> Instance;
     static inline const platform::StaticReset InstanceReset{platform::Lifetime::Host, [] { Instance = nullptr; }};
 
@@ -60,6 +63,7 @@ public:
 
 private:
     bool paid_ = false;
+    int factor_ = 0;
 };
 
 }  // namespace Marrowind

@@ -121,6 +121,7 @@ platform::Routine ProgressionSystem::CountRoutine() {
         progressComleted = true;
         SetProgressCompleted(1);
         CompleteSkinDisplay();
+        OnStepCounted.RaiseIfAny(currentGun, 100);
         co_return;
     }
     float T = 0;
@@ -144,7 +145,9 @@ platform::Routine ProgressionSystem::CountRoutine() {
         co_await platform::WaitNextFrame{};
     }
     const int reached = saturating::Add(Progress(), 1);
+    const int percent = At(percentValue, reached, "percentValue");
     SetProgress(reached);
+    OnStepCounted.RaiseIfAny(currentGun, percent);
     // At or past the last step: a stored step beyond a shortened list must still complete.
     const int lastStep = static_cast<int>(percentValue.size()) - 1;
     if (reached >= lastStep) {

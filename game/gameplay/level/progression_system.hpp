@@ -28,6 +28,8 @@ namespace Marrowind {
 class ProgressionSystem : public platform::Component {
 public:
     static inline platform::Event<> OnProgressionComplete{platform::Lifetime::Scene};
+    // A level end's count is done: the skin it counted for and the percentage it ended on.
+    static inline platform::Event<int, int> OnStepCounted{platform::Lifetime::Scene};
     // The first progression object created (nothing reads it).
     static inline platform::Ref<ProgressionSystem> instance;
     static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};

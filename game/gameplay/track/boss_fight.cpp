@@ -40,6 +40,7 @@ void FightArea::OnTriggerEnter(Collider* other) {
     if (Rigidbody* body = controller->PhysicsBody()) body->isKinematic = true;
     if (SplineFollower* follower = controller->splineMove.alive()) Destroy(follower);
     if (EndPointUpdater* end = endPointUpdater.alive()) end->UpDateTrack();
+    OnFightStarted.RaiseIfAny(this);
 }
 
 void FightArea::Update() {
@@ -111,5 +112,6 @@ void FightAi::DestroyObject() {
     }
     if (auto* particles = Vostrel::ParticleSystem::ParticleManager::Instance())
         particles->PlayParticle(Vostrel::ParticleSystem::ParticleType::Death, transform()->position());
+    OnBossDefeated.RaiseIfAny(this);
     RaiseLevelComplete();
 }

@@ -15,6 +15,7 @@
 #include "game/core/framework/damageable.hpp"
 #include "game/gameplay/player/health_system.hpp"
 #include "platform/animator.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -25,6 +26,9 @@ class EndPointUpdater;
 
 class FightArea : public platform::Component {
 public:
+    // The player entered the fight.
+    static inline platform::Event<FightArea*> OnFightStarted{platform::Lifetime::Scene};
+
     static constexpr float kPlayerScale = 2.2f;
     static constexpr float kGrowSeconds = 1.0f;
     static constexpr float kJumpPower = 4.0f;
@@ -51,6 +55,9 @@ private:
 
 class FightAi : public platform::Component, public TARNWICK::HealthSystem::IDamageable {
 public:
+    // The boss fell.
+    static inline platform::Event<FightAi*> OnBossDefeated{platform::Lifetime::Scene};
+
     static constexpr float kContactDamage = 20.0f;
     static constexpr int kHitCoins = 5;
     static constexpr float kShrinkSeconds = 1.0f;

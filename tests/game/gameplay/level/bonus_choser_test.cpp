@@ -1,5 +1,8 @@
 #include "game/gameplay/level/bonus_choser.hpp"
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/core/framework/saturating.hpp"
@@ -127,9 +130,12 @@ TEST_F(BarScene, TheBonusPaysOnceAndThenTheBarIsStill) {
     NeedleAt(1);
     const int before = wallet->Coins;
     LogCapture log;
+    std::vector<std::pair<int, int>> paid;
+    BonusChoser::OnBonusPaid.Subscribe(panel, [&](int factor, int amount) { paid.emplace_back(factor, amount); });
     pointer->StopAnimation(false);
     pointer->StopAnimation(false);  // a second reward
     EXPECT_EQ(wallet->Coins, before + 375);
+    EXPECT_EQ(paid, (std::vector<std::pair<int, int>>{{3, 375}}));
     EXPECT_FALSE(claim->interactable);
     EXPECT_TRUE(log.contains("already paid"));
     // The needle no longer reads the bar.

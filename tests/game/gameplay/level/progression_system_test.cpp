@@ -1,6 +1,7 @@
 #include "game/gameplay/level/progression_system.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,9 @@ TEST_F(SkinBar, TheFirstStartSetsUpSkinOneWhoseOwnListsTakeOver) {
 }
 
 TEST_F(SkinBar, ZeroFiftyHundredCompletesOnTheSecondLevelWithOneEvent) {
+    std::vector<std::pair<int, int>> counted;
+    GameObject* listener = GameObject::Create("Listener");
+    ProgressionSystem::OnStepCounted.Subscribe(listener, [&](int skin, int at) { counted.emplace_back(skin, at); });
     ProgressionSystem* p = Make();
     GameManagers::onLevelComplete.Invoke();
     EXPECT_NEAR(p->progressionBar->fillAmount(), 0.5f, 1e-6f);  // the bar jumps to the next step
@@ -126,6 +130,7 @@ TEST_F(SkinBar, ZeroFiftyHundredCompletesOnTheSecondLevelWithOneEvent) {
     EXPECT_EQ(Stored("cSkin"), 2);
     EXPECT_EQ(p->Progress(), 0);
     EXPECT_EQ(p->ProgressCompleted(), 0);
+    EXPECT_EQ(counted, (std::vector<std::pair<int, int>>{{1, 50}, {1, 100}}));
     EXPECT_EQ(Skin(Make()), 2);
 }
 

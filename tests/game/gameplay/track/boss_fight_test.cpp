@@ -133,6 +133,8 @@ TEST_F(BossFight, HitsDuringOnePopTakeHealthAndPayButPopOnce) {
 TEST_F(BossFight, DamageToADefeatedBossIsNotTakenAndPaysNothing) {
     health = 30;
     Build();
+    int defeats = 0;
+    FightAi::OnBossDefeated.Subscribe(area, [&](FightAi*) { ++defeats; });
     boss->Damage(20, Vector3::zero());
     boss->Damage(20, Vector3::zero());
     ASSERT_TRUE(boss->IsDestroyed());
@@ -141,6 +143,7 @@ TEST_F(BossFight, DamageToADefeatedBossIsNotTakenAndPaysNothing) {
     boss->OnTriggerEnter(collider);
     EXPECT_EQ(Coins(), 10);
     EXPECT_EQ(levelCompletes, 1);
+    EXPECT_EQ(defeats, 1);
 }
 
 TEST_F(BossFight, EnteringStopsTheRunAndTapsThrowUntilTheLevelIsComplete) {
@@ -174,6 +177,8 @@ TEST_F(BossFight, EnteringStopsTheRunAndTapsThrowUntilTheLevelIsComplete) {
 
 TEST_F(BossFight, ASecondEntryRunsNothingAgain) {
     Build();
+    int started = 0;
+    FightArea::OnFightStarted.Subscribe(area, [&](FightArea*) { ++started; });
     area->OnTriggerEnter(collider);
     host.RunSeconds(1.1f);
     rig->ClearLog();
@@ -182,6 +187,7 @@ TEST_F(BossFight, ASecondEntryRunsNothingAgain) {
     host.RunSeconds(1.1f);
     EXPECT_TRUE(rig->callLog().empty());
     EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_EQ(started, 1);
     // Something other than the player starts nothing.
     auto* stranger = GameObject::Create("Stranger")->AddComponent<BoxCollider>();
     FightArea* other = nullptr;
