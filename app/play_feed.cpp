@@ -3,13 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/scenes/bonus_scenes.hpp"
 #include "content/templates/track_objects.hpp"
 #include "game/core/framework/saturating.hpp"
 #include "game/core/state/data_base.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
 #include "game/gameplay/enemies/spwan_manager.hpp"
 #include "game/gameplay/enemies/walking_enemy.hpp"
+#include "game/gameplay/level/bonus_choser.hpp"
+#include "game/gameplay/level/claim_handler.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
+#include "game/gameplay/level/progression_system.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/input_manager.hpp"
@@ -109,6 +114,10 @@ void PlayFeed::OnSceneLoaded(const Scene& scene) {
     Marrowind::CurrencyManager* wallet = cast_.wallet.get();
     coins_ = wallet ? wallet->Coins : -1;
     Say("scene " + scene.name + " loaded (level " + std::to_string(level_) + ")");
+    if (scene.buildIndex == content::kShootingSceneIndex || scene.buildIndex == content::kRaceSceneIndex) {
+        ++bonusScenes_;
+        Say("bonus scene " + scene.name + " loaded, with its start panel");
+    }
     // The state the scene starts in; later states come with the machine's changes.
     state_ = GameManagers::gameState;
     said_.reset();
@@ -140,6 +149,8 @@ void PlayFeed::TakeTheCast() {
     for (Button* b : FindObjectsOfType<Button>(true))
         if (b->gameObject()->name() == content::kSpecialBoostButton) cast_.specialButton = b;
     cast_.fightArea = FindObjectOfType<FightArea>(true);
+    cast_.shifting = FindObjectOfType<Marrowind::PlayerShifting>(true);
+    cast_.bonusStart = FindObjectOfType<BonusLevelAd>(true);
 }
 
 void PlayFeed::SayState() {
@@ -226,6 +237,20 @@ void PlayFeed::ListenToTheScene() {
     Listen(SpwanManager::OnEnemySpawned, [this](AI* enemy) { cast_.walkingEnemies.emplace_back(enemy); });
     Listen(EndPointDetaction::OnEndPointReached,
            [this] { Say("end point reached at creature level " + std::to_string(CreatureLevel())); });
+    Listen(FightArea::OnFightStarted, [this](FightArea*) { Say("boss fight: the run stops before the boss"); });
+    Listen(FightAi::OnBossDefeated, [this](FightAi*) { Say("boss defeated"); });
+    Listen(Marrowind::BonusChoser::OnBonusPaid, [this](int factor, int amount) {
+        Say("bonus bar: x" + std::to_string(factor) + " pays +" + std::to_string(amount));
+    });
+    Listen(Marrowind::ProgressionSystem::OnStepCounted, [this](int skin, int percent) {
+        Say("skin " + std::to_string(skin) + " progress: " + std::to_string(percent) + "%");
+    });
+    Listen(Marrowind::ProgressionSystem::OnProgressionComplete,
+           [this] { Say("skin complete: the claim leads to the shooting level"); });
+    Listen(Marrowind::PlayerShifting::OnPlayerInFreePlay, [this] {
+        ++hubVisits_;
+        Say("hub arrival (level " + std::to_string(level_) + "): the player walks through the portal");
+    });
 }
 
 template <class T>

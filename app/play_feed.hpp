@@ -42,11 +42,13 @@ class Diamond;
 class Food;
 class Gate;
 class Jump;
+class PlayerShifting;
 class SpiderHandler;
 class SpiderHurdle;
 class UIHandler;
 }  // namespace Marrowind
 class AI;
+class BonusLevelAd;
 class FightArea;
 class InputManager;
 class Magnet;
@@ -69,6 +71,8 @@ public:
         platform::Ref<Marrowind::CurrencyManager> wallet;
         platform::Ref<platform::Button> specialButton;
         platform::Ref<FightArea> fightArea;
+        platform::Ref<Marrowind::PlayerShifting> shifting;  // the hub's shift and its next button
+        platform::Ref<BonusLevelAd> bonusStart;             // a bonus scene's start panel
         Pieces<Marrowind::Gate> gates;
         Pieces<Marrowind::Food> food;
         Pieces<Marrowind::Diamond> diamonds;
@@ -100,6 +104,9 @@ public:
     bool shieldOn() const { return shield_; }
 
     int sceneLoads() const { return sceneLoads_; }
+    // Loads of a bonus scene, and the player's arrivals in the hub, since the feed was attached.
+    int bonusScenes() const { return bonusScenes_; }
+    int hubVisits() const { return hubVisits_; }
     const std::string& lastPanel() const { return lastPanel_; }
     const std::vector<std::string>& analyticsNames() const { return analyticsNames_; }
     int coins() const { return coins_ < 0 ? 0 : coins_; }
@@ -143,6 +150,8 @@ private:
     bool magnet_ = false;
     int level_ = 0;  // the level this scene plays; the counter moves on at its completion
     int sceneLoads_ = 0;
+    int bonusScenes_ = 0;
+    int hubVisits_ = 0;
     std::string lastPanel_;
     int coins_ = -1;
     std::vector<std::string> analyticsNames_;

@@ -10,7 +10,9 @@
 #include "content/scenes/boot_scene.hpp"
 #include "content/scenes/main_level_scene.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/claim_handler.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "platform/application.hpp"
 #include "platform/durable_file.hpp"
@@ -35,6 +37,8 @@ constexpr float kTapWait = 1.0f;
 constexpr float kReviveWait = 10.0f;  // from the revive's press to the ad's reward
 constexpr int kRevivesPerLevel = 1;
 constexpr float kInFrontWait = 5.0f;  // an ad in front of a panel
+constexpr float kDeclineWait = 15.0f;  // the claim's countdown to its decline
+constexpr float kHubWait = 15.0f;      // from the hub arrival to its next button
 
 // The centre of a UI element on the screen.
 Vector2 ScreenCentre(GameObject* go) {
@@ -97,6 +101,12 @@ private:
     // Taps the panel's button by name until `took` holds (an overlay in front takes a tap).
     bool PressPanelButton(GameObject* panel, const std::string& name, const std::function<bool()>& took);
     bool TakeOffer();
+    // The win's road: the claim (or, without a reward, its decline), then the hub's next button
+    // or the bonus scene's start panel, whichever the claim led to, back to the main level.
+    bool ClaimTheWin();
+    bool LeaveTheHub();
+    bool RideTheBonusScene();
+    bool SceneChanged(int loads) const { return feed_->sceneLoads() != loads; }
 
     const PlayOptions& options_;
     PlaySummary& summary_;
@@ -188,22 +198,66 @@ bool Session::PressPanelButton(GameObject* panel, const std::string& name, const
     return false;
 }
 
-// What the end panel offers a player who goes on: the complete panel's claim (the next level)
-// or the fail panel's retry (the same level), pressed like a finger would.
+// What the end panel offers a player who goes on: after a win the claim and where it leads, after
+// a failure the fail panel's retry (the same level), pressed like a finger would.
 bool Session::TakeOffer() {
     Marrowind::UIHandler* ui = feed_->cast().ui.get();
     if (!ui) return false;
-    const bool completed = feed_->state() == GameState::Complete;
-    GameObject* panel = completed ? ui->competePanel.get() : ui->levelFailPanel.get();
+    if (feed_->state() == GameState::Complete) return ClaimTheWin();
+    GameObject* panel = ui->levelFailPanel.get();
     const int loads = feed_->sceneLoads();
     Ref<Button> button;
-    if (Transform* t = panel ? panel->transform()->Find(completed ? "ClaimButton" : "RetryButton") : nullptr)
-        button = t->GetComponent<Button>();
+    if (Transform* t = panel ? panel->transform()->Find("RetryButton") : nullptr) button = t->GetComponent<Button>();
     // The button stops taking presses once it has started the load.
-    if (!PressPanelButton(panel, completed ? "ClaimButton" : "RetryButton",
-                          [&] { return feed_->sceneLoads() != loads || !button.get() || !button->interactable; }))
+    if (!PressPanelButton(panel, "RetryButton", [&] { return SceneChanged(loads) || !button.get() || !button->interactable; }))
         return false;
-    return RunUntil([&] { return feed_->sceneLoads() != loads; }, kLoadLimit);
+    return RunUntil([&] { return SceneChanged(loads); }, kLoadLimit);
+}
+
+bool Session::ClaimTheWin() {
+    GameObject* panel = feed_->cast().ui->competePanel.get();
+    const int loads = feed_->sceneLoads();
+    const int hubs = feed_->hubVisits();
+    const auto routed = [&] { return SceneChanged(loads) || feed_->hubVisits() != hubs; };
+    Ref<Button> claim;
+    if (Transform* t = panel ? panel->transform()->Find("ClaimButton") : nullptr) claim = t->GetComponent<Button>();
+    // The claim asks for a rewarded ad; once the reward has paid the bonus it takes no more presses.
+    const bool paid =
+        PressPanelButton(panel, "ClaimButton", [&] { return routed() || !claim.get() || !claim->interactable; });
+    if (!paid) {
+        // No reward came: the countdown brings the decline, which goes on without the bonus.
+        Transform* t = panel ? panel->transform()->Find("NoThanksButton") : nullptr;
+        Ref<GameObject> decline = t ? t->gameObject() : nullptr;
+        if (!RunUntil([&] { return decline.get() && decline->activeInHierarchy(); }, kDeclineWait)) return false;
+        if (!PressPanelButton(panel, "NoThanksButton", routed)) return false;
+    }
+    if (!RunUntil(routed, kLoadLimit)) return false;
+    return SceneChanged(loads) ? RideTheBonusScene() : LeaveTheHub();
+}
+
+// In the hub, for now, the player takes the next button as soon as it shows.
+bool Session::LeaveTheHub() {
+    Marrowind::PlayerShifting* shifting = feed_->cast().shifting.get();
+    Ref<GameObject> next = shifting ? shifting->nextButton.get() : nullptr;
+    if (!RunUntil([&] { return next.get() && next->activeInHierarchy(); }, kHubWait)) return false;
+    const int loads = feed_->sceneLoads();
+    Ref<Button> button = next->GetComponent<Button>();
+    if (!PressPanelButton(next->transform()->parent()->gameObject(), next->name(),
+                          [&] { return SceneChanged(loads) || !button.get() || !button->interactable; }))
+        return false;
+    return RunUntil([&] { return SceneChanged(loads); }, kLoadLimit);
+}
+
+// A bonus scene's start panel: whatever of it leads back to the main level.
+bool Session::RideTheBonusScene() {
+    BonusLevelAd* start = feed_->cast().bonusStart.get();
+    if (!start) return false;
+    GameObject* ad = start->adPanel.get();
+    const bool onAd = ad && ad->activeInHierarchy();
+    GameObject* panel = onAd ? ad : start->playPanel.get();
+    const int loads = feed_->sceneLoads();
+    if (!PressPanelButton(panel, onAd ? "NoThanksButton" : "PlayButton", [&] { return SceneChanged(loads); })) return false;
+    return true;
 }
 
 int Session::Run() {
@@ -287,6 +341,8 @@ int Session::Run() {
         summary_.simulatedSeconds = Time::unscaledTime;
         summary_.analyticsEvents = feed_->analyticsNames();
         summary_.faults = feed_->faults();
+        summary_.bonusScenes = feed_->bonusScenes();
+        summary_.hubVisits = feed_->hubVisits();
         summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         host_->Quit();
         autopilot_.reset();
@@ -307,10 +363,11 @@ int Session::Run() {
                                      : "";
         char text[512];
         std::snprintf(text, sizeof text,
-                      "Summary: %d level(s) played, %d completed, %d failed, %d revived; coins %d; level reached %d; "
+                      "Summary: %d level(s) played, %d completed, %d failed, %d revived; %d bonus scene(s) visited, "
+                      "%d hub visit(s); coins %d; level reached %d; "
                       "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged%s.",
-                      summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.coins,
-                      summary_.levelReached,
+                      summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.bonusScenes,
+                      summary_.hubVisits, summary_.coins, summary_.levelReached,
                       summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged,
                       lost.c_str());
         print_(text);

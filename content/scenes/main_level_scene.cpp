@@ -7,6 +7,7 @@
 #include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
 #include "content/templates/home_screen.hpp"
+#include "content/scenes/bonus_scenes.hpp"
 #include "content/templates/level_end.hpp"
 #include "content/templates/level_panel_buttons.hpp"
 #include "content/templates/meta_castle.hpp"
@@ -45,6 +46,7 @@
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/camera_rig.hpp"
+#include "platform/json_file.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -73,6 +75,9 @@ constexpr float kLaneHalfWidth = 1.5f;
 constexpr float kFailPanelDelay = 1.0f;
 constexpr float kRunShadowDistance = 40.0f;
 constexpr float kHubShadowDistance = 80.0f;
+// The race after every third main-level load; the hub's ground beside the track's first stretch.
+constexpr int kRaceLevelOffset = 3;
+constexpr Vector3 kHubAt{60, 0, 120};
 constexpr const char* kCoinIconTemplate = "UI/CoinIcon";
 constexpr const char* kDiamondIconTemplate = "UI/DiamondIcon";
 // The scene's own captions are drawn larger than the templates' small ones.
@@ -166,7 +171,8 @@ struct CameraParts {
     Animator* rig = nullptr;
 };
 
-// The main camera and its rig of states; the virtual cameras get their targets with the player.
+// The main camera and its rig of states: the rig's state picks the live camera (the hub's in
+// "FreePlay", the run's otherwise); the virtual cameras get their targets with the player.
 CameraParts BuildCamera() {
     CameraParts c;
     GameObject* camGo = GameObject::Create("Main Camera");
@@ -174,14 +180,19 @@ CameraParts BuildCamera() {
     c.camera = camGo->AddComponent<Camera>();
     auto* brain = camGo->AddComponent<CameraBrain>();
     c.states = GameObject::Create("CameraSateController")->AddComponent<CameraSateController>();
-    c.run = GameObject::Create("vCamGamePlay", c.states->transform())->AddComponent<VirtualCamera>();
-    c.hub = GameObject::Create("vCamFreePlay", c.states->transform())->AddComponent<VirtualCamera>();
+    GameObject* rigGo = GameObject::Create("CameraRig");
+    c.rig = rigGo->AddComponent<Animator>(
+        AnimatorController::TriggerPerState("CameraRig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
+    auto* byState = rigGo->AddComponent<StateDrivenCamera>();
+    byState->animatedTarget = c.rig;
+    c.run = GameObject::Create("vCamGamePlay", rigGo->transform())->AddComponent<VirtualCamera>();
+    c.hub = GameObject::Create("vCamFreePlay", rigGo->transform())->AddComponent<VirtualCamera>();
+    for (const char* state : {"GamePlay", "EndPointCam", "Fight"}) byState->Map(state, c.run);
+    byState->Map("FreePlay", c.hub);
     c.states->vCamGamePlay = c.run;
     c.states->vCamFreePlay = c.hub;
     c.states->cameraBrain = brain;
     c.states->myNoiseProfile = NoiseProfile{"Shake", 1, 1};
-    c.rig = GameObject::Create("CameraRig")->AddComponent<Animator>(
-        AnimatorController::TriggerPerState("CameraRig", {"GamePlay", "EndPointCam", "Fight", "FreePlay"}));
     return c;
 }
 
@@ -440,19 +451,27 @@ struct LevelEnd {
     Marrowind::ProgressionSystem* skins = nullptr;
 };
 
-// What a level's end leads to: the scene switcher, the claim, the end panels' buttons, the shift
-// into the hub and the skin bar.
-LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, SpiderController* controller,
-                       Vostrel::ParticleSystem::ParticleManager* particles) {
+// What a level's end leads to: the scene switcher with the race counter, the complete panel's
+// bonus bar with its claim and the countdown to its "no thanks", the skin bar, the fail panel's
+// buttons, and the walk into the hub beside the track with its next button.
+LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, const PlayerParts& player,
+                       const LevelParts& level, Vostrel::ParticleSystem::ParticleManager* particles,
+                       GameObject* canvas, const MainLevelContent& content) {
     LevelEnd e;
     AddBossDeathPuff(particles);
     e.scenes = GameObject::Create("SceneHandler")->AddComponent<SceneHandler>();
+    e.scenes->raceLevelOffSet = kRaceLevelOffset;
+    e.scenes->privacyPolicyUrl = content.privacyPolicyUrl;
     e.claim = GameObject::Create("ClaimHandler")->AddComponent<ClaimHandler>();
     e.claim->completePanel = end.complete;
-    BindEndPanelButtons(panels.complete, panels.fail, controller, e.claim, e.scenes, kMainLevelSceneIndex);
-    e.shifting = GameObject::Create("PlayerShifting")->AddComponent<Marrowind::PlayerShifting>();
+    const BonusBarParts bar = BuildBonusBar(panels.complete, false);
+    BuildClaimCountdown(panels.complete, bar.claim->gameObject(), e.claim);
+    BindFailPanelButtons(panels.fail, player.controller, e.scenes, kMainLevelSceneIndex);
     e.skins = BuildSkinBar(panels.complete);
     panels.ui->haveProgressionSystem = true;
+    const HubParts hub = BuildHubArrival(player.controller, level.track.endPoint, canvas, e.scenes, kHubAt);
+    e.shifting = hub.shifting;
+    e.claim->playerShifting = hub.shifting;
     return e;
 }
 
@@ -529,11 +548,26 @@ void BuildHomeScreen(const Panels& panels, Marrowind::MetaManager* wallet, const
 
     Transform* home = tabs->Find("HomePanel");
     Button* castleButton = HomeButton("CastleButton", home, -380, 250, "CASTLE");
+    ui_blocks::MakeButton("PrivacyButton", home, 380, 250, refs->sceneHandler.get(), &SceneHandler::CheckPolicy, "PRIVACY");
     Ref<Marrowind::MetaManager> walletRef = wallet;
     castleButton->onClick.AddPersistentListener(wallet, [walletRef] { walletRef->OpenMeta(); });
     GameObject* hand = Picture("TutorialHand", castleButton->transform(), 0, 0, 80, 80, "hand")->gameObject();
     hand->SetActive(false);
     wallet->tutorialHand = hand;
+}
+
+std::string ReadPrivacyAddress(const std::string& path) {
+    const json_file::Document doc = json_file::Read(path, "privacy.json");
+    if (!doc) {
+        Debug::LogError(doc.error);
+        return {};
+    }
+    const nlohmann::json& url = doc.json->is_object() ? doc.json->value("privacyPolicyUrl", nlohmann::json()) : nlohmann::json();
+    if (!url.is_string()) {
+        Debug::LogError("privacy.json: privacyPolicyUrl: must be the page's web address, a text");
+        return {};
+    }
+    return url.get<std::string>();
 }
 
 }  // namespace
@@ -562,12 +596,15 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     c.levels.collectables = collectables.sheet;
     c.catalog = RegisterLevelTemplates(contentDir + "/levels", c.levels);
     for (const auto& e : c.catalog.errors) c.errors.push_back(e);
+    c.privacyPolicyUrl = ReadPrivacyAddress(contentDir + "/data/privacy.json");
     return c;
 }
 
 // The scene's parts in the order they are made (the order a scene file would hold them in):
 // services first, then what the camera, the canvas and the player need, then what links them.
 void RegisterMainLevelScene(const MainLevelContent& content, const std::string& name) {
+    // A claim may lead on to a bonus scene, so they come with the main level.
+    RegisterBonusScenes();
     SceneManager::Register(name, kMainLevelSceneIndex, [content] {
         BuildServices();
         BuildWatchdog();
@@ -585,7 +622,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         const RunEnemySceneParts enemies =
             BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);
         const LevelParts level = BuildLevel(player, content);
-        const LevelEnd levelEnd = BuildLevelEnd(panels, end, player.controller, enemies.particles);
+        const LevelEnd levelEnd = BuildLevelEnd(panels, end, player, level, enemies.particles, canvas, content);
         RefrenceManager* refs = BuildReferences(cams, panels, player, level, levelEnd);
         Marrowind::MetaManager* wallet = BuildDiamondWallet(hud, player, refs);
         BuildHomeScreen(panels, wallet, profiles, refs);

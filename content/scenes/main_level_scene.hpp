@@ -32,6 +32,10 @@ struct MainLevelContent {
     PlayerSheets player;
     LevelSheets levels;
     LevelCatalog catalog;
+    // The privacy page's address ("privacy.json"); a file that cannot be used is an error line and
+    // leaves it empty, so the privacy button refuses to open anything rather than the game refusing
+    // to start.
+    std::string privacyPolicyUrl;
     std::vector<std::string> errors;
     bool ok() const { return errors.empty(); }
 };

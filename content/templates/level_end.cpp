@@ -253,6 +253,10 @@ BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int h
 HubParts BuildHubArrival(SpiderController* controller, EndPointUpdater* endPoint, GameObject* canvas,
                          SceneHandler* scenes, Vector3 at) {
     FillClip(&SoundHandler::inDoor, "InDoor", 0.6f);
+    // The hub starts the background music.
+    if (auto* sound = FindObjectOfType<SoundHandler>(true))
+        if (AudioSource* music = sound->bgSoundSource.alive(); music && !music->clip)
+            music->clip = AudioClip::Create("HubMusic", 60.0f);
     HubParts parts;
     GameObject* area = GameObject::Create("HubArea");
     area->transform()->SetPosition(at);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "277d86476c5872c7871d0d1d447b1276901d401c009b0924323c7c32f0986637";
+constexpr const char* kGoldenDigest = "d802ebc976a6b1f05e90581857316c5a447d41a318da462a6887c65b0b8c0a82";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

@@ -124,6 +124,46 @@ TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
     EXPECT_FALSE(Has(s.log, "thrown off the track")) << "the autopilot keeps clear of fall-offs";
 }
 
+// A won level's claim leads on as the game routes it, and only main levels count: with fresh
+// counters the first claim walks into the hub, the second (its skin completed) loads the shooting
+// level and the third (the race counter reached) the race, each start panel leading back.
+TEST_F(PlaySessionTest, ClaimsFollowTheRoadThroughTheHubAndTheBonusScenes) {
+    PlayOptions o = Options(1);
+    o.levels = 3;
+    o.quiet = false;
+    PlaySummary s;
+    std::vector<std::string> printed;
+    ASSERT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 0) << s.error;
+    ASSERT_EQ(s.completed, 3) << "the road below needs three wins";
+    EXPECT_EQ(s.levelsPlayed, 3) << "bonus scenes are not levels";
+    EXPECT_EQ(s.levelReached, 4);
+    EXPECT_EQ(s.hubVisits, 1);
+    EXPECT_EQ(s.bonusScenes, 2);
+    for (const char* line : {"bonus bar: x", "skin 1 progress: 50%", "skin 1 progress: 100%", "skin complete",
+                             "hub arrival (level 1)", "press HubNextButton", "bonus scene ShootingLevel loaded",
+                             "bonus scene RaceLevel loaded", "tap to play (level 3)"})
+        EXPECT_TRUE(Has(s.log, line)) << line;
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                            [](const std::string& l) { return l.find("bonus bar: x") != std::string::npos; }),
+              3) << "one payout a claim";
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed.back().find("2 bonus scene(s) visited, 1 hub visit(s)"), std::string::npos) << printed.back();
+}
+
+// Without the claim's reward nothing is paid: the countdown brings the decline, which goes on
+// along the same road.
+TEST_F(PlaySessionTest, WithoutTheClaimsRewardTheDeclineGoesOnWithoutABonus) {
+    PlayOptions o = Options(1);
+    o.adFlags = {"userAnswer=CloseEarly"};
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    ASSERT_EQ(s.completed, 1);
+    EXPECT_FALSE(Has(s.log, "bonus bar: x"));
+    EXPECT_TRUE(Has(s.log, "press NoThanksButton"));
+    EXPECT_EQ(s.hubVisits, 1);
+    EXPECT_EQ(s.levelReached, 2);
+}
+
 TEST_F(PlaySessionTest, SameSeedSameRun) {
     PlaySummary a, b;
     ASSERT_EQ(RunPlay(Options(5), a, nullptr), 0) << a.error;

@@ -424,15 +424,14 @@ TEST_F(WindowTest, ScriptedPersonPlaysALevelAndGoesOnFromItsEndPanel) {
         if (!onward) {
             if (HomeShown()) start.Step(window);
             const bool ended = GameManagers::gameState == GameState::Complete || GameManagers::gameState == GameState::Fail;
-            if (ended) onward = std::make_unique<Taps>(std::vector<std::string>{
-                           GameManagers::gameState == GameState::Complete ? "ClaimButton" : "RetryButton"});
+            // A win is claimed, then the player walks into the hub and takes its next button.
+            if (ended)
+                onward = std::make_unique<Taps>(GameManagers::gameState == GameState::Complete
+                                                    ? std::vector<std::string>{"ClaimButton", "HubNextButton"}
+                                                    : std::vector<std::string>{"RetryButton"});
             return true;
         }
-        if (onward->tapped() == 0) {
-            onward->Step(window);
-            return true;
-        }
-        onward->Step(window);
+        if (!onward->Step(window)) return true;
         back = HomeShown();
         return !back;
     }, false), 0);

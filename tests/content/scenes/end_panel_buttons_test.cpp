@@ -8,11 +8,14 @@
 #include "content/scenes/main_level_scene.hpp"
 #include "game/core/services/admob_manager.hpp"
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/level_handler.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
 #include "game/gameplay/player/camera_sate_controller.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
+#include "game/gameplay/player/spider_handler.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "platform/physics.hpp"
 #include "platform/camera_rig.hpp"
@@ -85,6 +88,14 @@ protected:
         GameManagers::changeGameState(GameState::Fail);
         ASSERT_TRUE(host->RunUntil([&] { return ui()->levelFailPanel->activeSelf(); }, 600));
         host->RunSeconds(1.0f);  // the interstitial that follows the panel comes and goes
+    }
+    // A won level, with the complete panel shown and its interstitial gone.
+    void WinTheLevel() {
+        TapToPlay();
+        host->RunSeconds(1.0f);
+        GameManagers::changeGameState(GameState::Complete);
+        ASSERT_TRUE(host->RunUntil([&] { return ui()->competePanel->activeSelf(); }, 600));
+        host->RunSeconds(1.0f);
     }
 };
 
@@ -180,21 +191,82 @@ TEST_F(EndPanelButtons, AReviveWhoseAdIsClosedEarlyLeavesTheFailPanelAndItsRetry
     EXPECT_EQ(ui()->levelCounter->text, "LEVEL 01");
 }
 
-TEST_F(EndPanelButtons, TheClaimButtonClosesTheCompletePanelAndLoadsTheNextLevelOnce) {
+TEST_F(EndPanelButtons, TheClaimPaysTheBarsBonusThenThePlayerWalksIntoTheHubAndOnToTheNextLevel) {
     Boot();
-    TapToPlay();
-    host->RunSeconds(1.0f);
-    GameManagers::changeGameState(GameState::Complete);
-    ASSERT_TRUE(host->RunUntil([&] { return ui()->competePanel->activeSelf(); }, 600));
-    host->RunSeconds(1.0f);
+    Marrowind::CurrencyManager* wallet = Marrowind::CurrencyManager::Instance();
+    wallet->CollectCoin(50, true);  // the run's take, before the panel reads it
+    WinTheLevel();
+    const int before = wallet->Coins;
+    int hubEntries = 0;
+    Marrowind::PlayerShifting::OnPlayerInFreePlay.Subscribe(ui(), [&] { ++hubEntries; });
     const int loadsBefore = loads;
-    GameObject* claim = Button(ui()->competePanel.get(), "ClaimButton");
-    Tap(claim);
-    EXPECT_FALSE(ui()->competePanel->activeSelf()) << "the claim handler closes the panel";
+    Tap(Button(ui()->competePanel.get(), "ClaimButton"));
+    ASSERT_TRUE(host->RunUntil([&] { return wallet->Coins > before; }, 600)) << "the ad's reward pays the bonus";
+    const int bonus = wallet->Coins - before;
+    EXPECT_TRUE(bonus == 100 || bonus == 150 || bonus == 200) << bonus;
+    ASSERT_TRUE(host->RunUntil([&] { return !ui()->competePanel->activeSelf(); }, 600));
+    EXPECT_EQ(hubEntries, 1);
+    EXPECT_EQ(loads, loadsBefore) << "the hub is in this scene";
+    GameObject* next = RefrenceManager::Instance()->playerShifting->nextButton.get();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(host->RunUntil([&] { return next->activeInHierarchy(); }, 60 * 10));
+    EXPECT_TRUE(controller()->spiderBehaviours[1]->CanControl()) << "the joystick walks the player";
+    // Both portals were walked through and are gone; the player stands at the hub's scale.
+    EXPECT_EQ(controller()->spiderHandler->inDoor.get(), nullptr);
+    EXPECT_EQ(controller()->spiderHandler->outDoor.get(), nullptr);
+    EXPECT_EQ(controller()->transform()->localScale(), (Vector3{3, 3, 3}));
+    EXPECT_EQ(GameManagers::gameState, GameState::Complete);
+    Tap(next);
     ASSERT_TRUE(host->RunUntil([&] { return loads > loadsBefore; }, 600));
     host->RunSeconds(1.0f);
-    EXPECT_EQ(loads, loadsBefore + 1);
     EXPECT_EQ(ui()->levelCounter->text, "LEVEL 02");
+}
+
+TEST_F(EndPanelButtons, TheThirdLoadsClaimLeadsToTheRaceWhoseStartPanelLeadsBack) {
+    Boot();
+    PlayerPrefs::SetInt("BounceLevel", 3);
+    WinTheLevel();
+    std::vector<std::string> scenes;
+    SceneManager::sceneLoaded().Subscribe([&](Scene s, LoadSceneMode) { scenes.push_back(s.name); });
+    int hubEntries = 0;
+    Marrowind::PlayerShifting::OnPlayerInFreePlay.Subscribe(ui(), [&] { ++hubEntries; });
+    Ref<GameObject> portal = controller()->spiderHandler->inDoor.get();
+    Tap(Button(ui()->competePanel.get(), "ClaimButton"));
+    ASSERT_TRUE(host->RunUntil([&] { return !ui()->competePanel->activeSelf(); }, 60 * 10));
+    EXPECT_EQ(hubEntries, 0) << "the player waits for the race, not in the hub";
+    ASSERT_NE(portal.get(), nullptr);
+    EXPECT_FALSE(portal->activeSelf()) << "no portal opens";
+    ASSERT_TRUE(host->RunUntil([&] { return !scenes.empty(); }, 60 * 10));
+    EXPECT_EQ(scenes.back(), "RaceLevel");
+    EXPECT_EQ(PlayerPrefs::GetInt("BounceLevel"), 0);
+    host->Step();
+    GameObject* play = World::Current()->FindObjectNamed("PlayButton");
+    ASSERT_NE(play, nullptr);
+    Tap(play);
+    ASSERT_TRUE(host->RunUntil([&] { return scenes.size() == 2; }, 600));
+    EXPECT_EQ(scenes.back(), "MainLevel");
+    host->RunSeconds(1.0f);
+    EXPECT_EQ(ui()->levelCounter->text, "LEVEL 02");
+}
+
+TEST_F(EndPanelButtons, WithoutAnAdTheNoThanksButtonGoesOnAfterTheCountdown) {
+    ads::AdServiceSettings s;
+    s.userAnswer = ads::FullScreenAnswer::CloseEarly;
+    Boot(s);
+    WinTheLevel();
+    const int before = Marrowind::CurrencyManager::Instance()->Coins;
+    Tap(Button(ui()->competePanel.get(), "ClaimButton"));
+    host->RunSeconds(3.0f);
+    EXPECT_TRUE(ui()->competePanel->activeSelf()) << "no reward, no payout";
+    GameObject* decline = Button(ui()->competePanel.get(), "NoThanksButton");
+    ASSERT_NE(decline, nullptr);
+    ASSERT_TRUE(host->RunUntil([&] { return decline->activeInHierarchy(); }, 60 * 12));
+    EXPECT_FALSE(Button(ui()->competePanel.get(), "ClaimButton")->activeSelf());
+    host->RunSeconds(1.0f);  // the interstitial it shows comes and goes
+    Tap(decline);
+    ASSERT_TRUE(host->RunUntil([&] { return !ui()->competePanel->activeSelf(); }, 600));
+    EXPECT_EQ(Marrowind::CurrencyManager::Instance()->Coins, before);
+    EXPECT_TRUE(RefrenceManager::Instance()->playerShifting->hasShifted());
 }
 
 }  // namespace

@@ -10,6 +10,14 @@
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/level_handler.hpp"
+#include "game/gameplay/level/claim_handler.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
+#include "game/gameplay/level/progression_system.hpp"
+#include "game/gameplay/track/end_point.hpp"
+#include "game/gameplay/level/scene_handler.hpp"
+#include "game/gameplay/player/camera_sate_controller.hpp"
+#include "platform/application.hpp"
+#include "platform/camera_rig.hpp"
 #include "game/gameplay/level/level_objects_placer.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -457,6 +465,76 @@ TEST_F(MainLevelHome, ATapOutsideTheHomeScreensWidgetsStillStartsTheRun) {
     Tap(ui()->homePanel->transform()->Find("TapToPlay")->gameObject());
     EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
     EXPECT_FALSE(ui()->homePanel->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// What a won level leads to in the scene: the bar, the countdown, the skin bar, the hub and the
+// camera that follows the player there.
+TEST_F(MainLevelScene, TheLevelEndIsWiredToTheBarTheSkinsAndTheHub) {
+    Load();
+    GameObject* complete = ui()->competePanel.get();
+    ASSERT_NE(complete->transform()->Find("ClaimButton"), nullptr);
+    ASSERT_NE(complete->transform()->Find("BonusBar/Pointer"), nullptr);
+    GameObject* decline = complete->transform()->Find("NoThanksButton")->gameObject();
+    EXPECT_FALSE(decline->activeSelf());
+    ASSERT_NE(refs()->progressionSystem.get(), nullptr);
+    EXPECT_TRUE(ui()->haveProgressionSystem);
+    Marrowind::PlayerShifting* shifting = refs()->playerShifting.get();
+    ASSERT_NE(shifting, nullptr);
+    EXPECT_EQ(refs()->claimHandler->playerShifting.get(), shifting);
+    EXPECT_EQ(shifting->spiderController.get(), refs()->spiderController.get());
+    ASSERT_NE(shifting->nextButton.get(), nullptr);
+    EXPECT_FALSE(shifting->nextButton->activeSelf());
+    ASSERT_NE(shifting->endPoint.get(), nullptr);
+    EXPECT_EQ(refs()->sceneHandler->raceLevelOffSet, 3);
+    EXPECT_EQ(SceneHandler::BounceLevel(), 1);  // this load of a main level counted
+    EXPECT_GE(SceneManager::sceneCountInBuildSettings(), 3);
+
+    // The rig's state picks the camera: the run's until the player is in the hub.
+    CameraBrain* brain = refs()->cameraSateController->cameraBrain.get();
+    VirtualCamera* run = refs()->cameraSateController->vCamGamePlay.get();
+    VirtualCamera* hub = refs()->cameraSateController->vCamFreePlay.get();
+    host.Step();
+    EXPECT_EQ(brain->transform()->position(), run->State().position);
+    refs()->spiderController->cameraRigAnimator->SetTrigger("FreePlay");
+    host.Step();
+    EXPECT_EQ(brain->transform()->position(), hub->State().position);
+}
+
+TEST_F(MainLevelScene, ThePrivacyButtonOpensTheConfiguredPage) {
+    EXPECT_EQ(content.privacyPolicyUrl, "https://example.com/critter-run/privacy");
+    Load();
+    Transform* button = ui()->homePanel->transform()->Find("HomeScreen/HomePanel/PrivacyButton");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<Button>()->onClick.Invoke();
+    ASSERT_EQ(Application::openedURLs().size(), 1u);
+    EXPECT_EQ(Application::openedURLs()[0], "https://example.com/critter-run/privacy");
+    ResetApplicationSettings();
+}
+
+TEST(MainLevelPrivacy, AMissingOrBadAddressFileIsAnErrorButNotTheGames) {
+    const fs::path dir = fs::temp_directory_path() / ("critter-privacy-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(CRITTER_CONTENT_DIR, dir, fs::copy_options::recursive);
+    struct Case {
+        const char* text;  // nullptr: no file
+        const char* error;
+    } cases[] = {{nullptr, "privacy.json"}, {"{\"privacyPolicyUrl\": 7}", "privacy.json: privacyPolicyUrl"},
+                 {"[1,", "privacy.json"}};
+    for (const auto& c : cases) {
+        Host host;
+        LogCapture log;
+        fs::remove(dir / "data" / "privacy.json");
+        if (c.text) std::ofstream(dir / "data" / "privacy.json") << c.text;
+        content::MainLevelContent loaded = content::LoadMainLevelContent(dir.string());
+        EXPECT_TRUE(loaded.ok()) << c.error;
+        EXPECT_TRUE(loaded.privacyPolicyUrl.empty());
+        EXPECT_TRUE(log.contains(LogLevel::Error, c.error)) << c.error;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
