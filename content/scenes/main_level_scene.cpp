@@ -518,7 +518,7 @@ void ShowOnClick(Button* button, GameObject* shown) {
 
 // The home screen on the home panel, drawn over the tap-to-play area so that its buttons take
 // their own taps while a tap anywhere else still starts the run. The store sits on the Shop tab,
-// the daily reward and the wheel open from the Bonus tab, and the castle opens from the wallet's
+// the daily reward, the wheel and the ad-paid bonus scenes open from the Bonus tab, and the castle opens from the wallet's
 // button on the Home tab.
 void BuildHomeScreen(const Panels& panels, Marrowind::MetaManager* wallet, const Profiles& profiles,
                      RefrenceManager* refs) {
@@ -542,6 +542,10 @@ void BuildHomeScreen(const Panels& panels, Marrowind::MetaManager* wallet, const
     wheel->SetActive(false);
     ShowOnClick(HomeButton("DailyRewardButton", bonus, -230, 0, "DAILY REWARD"), daily);
     ShowOnClick(HomeButton("LuckySpinButton", bonus, 230, 0, "LUCKY SPIN"), wheel);
+    // A rewarded ad opens a bonus scene straight from the home screen.
+    ui_blocks::MakeButton("ShootingAdButton", bonus, -230, -250, refs->claimHandler.get(), &ClaimHandler::OnRewardShooting,
+                          "SHOOTING");
+    ui_blocks::MakeButton("RaceAdButton", bonus, 230, -250, refs->claimHandler.get(), &ClaimHandler::OnRewardRace, "RACE");
     // Drawn over their open buttons.
     daily->transform()->SetAsLastSibling();
     wheel->transform()->SetAsLastSibling();

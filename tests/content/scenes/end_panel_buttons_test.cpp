@@ -269,4 +269,39 @@ TEST_F(EndPanelButtons, WithoutAnAdTheNoThanksButtonGoesOnAfterTheCountdown) {
     EXPECT_TRUE(RefrenceManager::Instance()->playerShifting->hasShifted());
 }
 
+// The Bonus tab's ad buttons open a bonus scene only when the ad's reward comes, noting that an ad
+// opened it; the bonus scene's start panel clears the note.
+TEST_F(EndPanelButtons, TheBonusTabsAdButtonsOpenTheirSceneWhenTheRewardComes) {
+    Boot();
+    std::vector<std::string> scenes;
+    SceneManager::sceneLoaded().Subscribe([&](Scene s, LoadSceneMode) { scenes.push_back(s.name); });
+    const struct {
+        const char* button;
+        const char* scene;
+    } cases[] = {{"RaceAdButton", "RaceLevel"}, {"ShootingAdButton", "ShootingLevel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(host->RunUntil([&] { return ui() && ui()->homePanel->activeInHierarchy(); }, 600));
+        ASSERT_TRUE(host->RunUntil([] { return AdmobManager::Instance()->rewardedAd() != nullptr; }, 1000));
+        Transform* screen = ui()->homePanel->transform()->Find("HomeScreen");
+        Tap(screen->Find("TabBar/BonusButton")->gameObject());
+        host->RunSeconds(0.5f);
+        scenes.clear();
+        Tap(screen->Find(std::string("BonusPanel/") + c.button)->gameObject());
+        EXPECT_EQ(PlayerPrefs::GetInt("IsAdWatchAlready"), 1);
+        EXPECT_EQ(GameManagers::gameState, GameState::Home) << "the tab's tap does not start the run";
+        ASSERT_TRUE(host->RunUntil([&] { return !scenes.empty(); }, 60 * 10));
+        EXPECT_EQ(scenes.back(), c.scene);
+        host->Step();
+        EXPECT_EQ(PlayerPrefs::GetInt("IsAdWatchAlready"), 0);
+        // Back to the main level for the next case, as a player would.
+        GameObject* back = World::Current()->FindObjectNamed("PlayButton");
+        if (!back || !back->activeInHierarchy()) back = World::Current()->FindObjectNamed("NoThanksButton");
+        ASSERT_NE(back, nullptr);
+        Tap(back);
+        ASSERT_TRUE(host->RunUntil([&] { return scenes.size() == 2; }, 600));
+        EXPECT_EQ(scenes.back(), "MainLevel");
+    }
+}
+
 }  // namespace
