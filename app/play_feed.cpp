@@ -105,6 +105,7 @@ void PlayFeed::OnSceneLoaded(const Scene& scene) {
     ++sceneLoads_;
     met_.clear();
     passedRows_.clear();
+    payingZone_ = nullptr;
     shield_ = magnet_ = false;
     lastPanel_.clear();
     level_ = LevelNumber();
@@ -151,6 +152,7 @@ void PlayFeed::TakeTheCast() {
     cast_.fightArea = FindObjectOfType<FightArea>(true);
     cast_.shifting = FindObjectOfType<Marrowind::PlayerShifting>(true);
     cast_.bonusStart = FindObjectOfType<BonusLevelAd>(true);
+    TakeTheHub();
 }
 
 void PlayFeed::SayState() {
@@ -251,6 +253,7 @@ void PlayFeed::ListenToTheScene() {
         ++hubVisits_;
         Say("hub arrival (level " + std::to_string(level_) + "): the player walks through the portal");
     });
+    ListenToTheHub();
 }
 
 template <class T>

@@ -13,7 +13,8 @@
 //   one `Listen` to `ListenToTheScene` that prints its line (and calls `Met` on the piece, when the
 //   autopilot should know of it or a passing line must not follow). A piece that is also named
 //   when the runner passes it untouched gets a `WatchPassing` line in `WatchTheLevel`, and a list
-//   in the cast when the autopilot steers by it.
+//   in the cast when the autopilot steers by it. The hub's lines and pieces are in
+//   play_feed_hub.cpp.
 // - The game's events of a scene are emptied at each scene switch, so the feed listens anew at
 //   every scene load; the world's and the services' feeds it joins once.
 #pragma once
@@ -46,10 +47,16 @@ class PlayerShifting;
 class SpiderHandler;
 class SpiderHurdle;
 class UIHandler;
+class AreaBoss;
+class ArrowIndicator3D;
+class Pedestrain;
+class UpgradeInFreePlay;
 }  // namespace Marrowind
 class AI;
 class BonusLevelAd;
+class CageBase;
 class FightArea;
+class Upgrades;
 class InputManager;
 class Magnet;
 class SpiderController;
@@ -58,6 +65,18 @@ class SpiderEnemy;
 class PlayFeed {
 public:
     using Sink = std::function<void(const std::string&)>;
+
+    // The free-play hub's pieces, taken with the scene (the pedestrians also as they spawn).
+    struct HubCast {
+        template <class T>
+        using Pieces = std::vector<platform::Ref<T>>;
+        platform::Ref<Marrowind::ArrowIndicator3D> arrow;
+        platform::Ref<Marrowind::UpgradeInFreePlay> levelPickup;
+        Pieces<Marrowind::AreaBoss> bosses;
+        Pieces<Marrowind::Pedestrain> pedestrians;
+        Pieces<CageBase> cages;
+        Pieces<Upgrades> stands;
+    };
 
     // The scene's cast: what the session and the autopilot read, taken when the scene loads.
     struct Cast {
@@ -82,6 +101,7 @@ public:
         Pieces<Marrowind::SpiderHurdle> hurdles;
         Pieces<SpiderEnemy> creatures;
         Pieces<AI> walkingEnemies;  // those of the scene, then each as it spawns
+        HubCast hub;
     };
 
     explicit PlayFeed(Sink line);
@@ -107,6 +127,9 @@ public:
     // Loads of a bonus scene, and the player's arrivals in the hub, since the feed was attached.
     int bonusScenes() const { return bonusScenes_; }
     int hubVisits() const { return hubVisits_; }
+    // Hub bosses eaten and cages unlocked by paying, since the feed was attached.
+    int bossesBeaten() const { return bossesBeaten_; }
+    int cagesUnlocked() const { return cagesUnlocked_; }
     const std::string& lastPanel() const { return lastPanel_; }
     const std::vector<std::string>& analyticsNames() const { return analyticsNames_; }
     int coins() const { return coins_ < 0 ? 0 : coins_; }
@@ -123,6 +146,8 @@ private:
     void TakeTheCast();
     void ListenToTheScene();
     void WatchTheLevel();
+    void TakeTheHub();
+    void ListenToTheHub();
     template <class... A, class F>
     void Listen(platform::Event<A...>& event, F handler) {
         event.Subscribe(std::function<void(A...)>(std::move(handler)));
@@ -152,6 +177,9 @@ private:
     int sceneLoads_ = 0;
     int bonusScenes_ = 0;
     int hubVisits_ = 0;
+    int bossesBeaten_ = 0;
+    int cagesUnlocked_ = 0;
+    const void* payingZone_ = nullptr;  // the zone whose payments the log last named
     std::string lastPanel_;
     int coins_ = -1;
     std::vector<std::string> analyticsNames_;

@@ -106,6 +106,7 @@ void AreaBoss::DestroyObject() {
         Debug::LogWarning("AreaBoss " + gameObject()->name() + " guards no house: nothing is cleared");
     }
     if (CurrencyManager* wallet = CurrencyManager::Instance()) wallet->CollectCoin(coinAmount, true);
+    OnBossEaten.Invoke(this);
 }
 
 // --- PlayerDetaction ---------------------------------------------------------------------------
@@ -127,7 +128,9 @@ void PlayerDetaction::OnTriggerEnter(Collider* other) {
         Debug::LogError("PlayerDetaction: no hub health bar in this scene; the hit is not counted");
         return;
     }
-    if (health->CheckPlayerAlive()) {
+    const bool killed = health->CheckPlayerAlive();
+    OnPlayerHit.Invoke(boss, killed);
+    if (killed) {
         Kill(boss, player, other);
         return;
     }

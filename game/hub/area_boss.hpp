@@ -17,6 +17,7 @@
 #include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/spider_level.hpp"
 #include "platform/animator.hpp"
+#include "platform/event.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
 #include "platform/routine.hpp"
@@ -32,6 +33,9 @@ class AreaBoss : public platform::Component {
 public:
     static constexpr float kStartUpSeconds = 2.0f;
     static constexpr float kRestSeconds = 1.0f;
+
+    // Raised once when a boss is eaten, after its house is cleared and its coins paid.
+    static inline platform::Event<AreaBoss*> OnBossEaten{platform::Lifetime::Scene};
 
     platform::Ref<platform::Transform> target;
     platform::Ref<HealthUIHandler> healthUIHandler;
@@ -71,6 +75,9 @@ public:
     static constexpr float kJumpPower = 4.0f;
     static constexpr float kJumpSeconds = 0.3f;
     static constexpr float kDefeatSeconds = 1.0f;
+
+    // Raised at each hit the hub's health bar counts from this boss, with whether it killed.
+    static inline platform::Event<AreaBoss*, bool> OnPlayerHit{platform::Lifetime::Scene};
 
     platform::Ref<platform::Collider> collider;
     platform::Ref<AreaBoss> areaBoss;

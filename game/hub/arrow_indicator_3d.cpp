@@ -15,6 +15,7 @@ void ArrowIndicator3D::SetIndicatorTarget(Transform* newTarget) {
     canFollow = true;
     target = newTarget;
     ShowModel(true);
+    OnIndicatorTargetSet.Invoke(newTarget);
 }
 
 void ArrowIndicator3D::ResetIndicator() {

@@ -19,6 +19,8 @@ public:
 
     // Raised at every reset; belongs to the scene and is emptied when the arrow goes.
     static inline platform::Event<> OnArrowStateCheck{platform::Lifetime::Scene};
+    // Raised when the arrow takes a target.
+    static inline platform::Event<platform::Transform*> OnIndicatorTargetSet{platform::Lifetime::Scene};
 
     platform::Ref<platform::Transform> player;
     platform::Ref<platform::Transform> target;

@@ -86,6 +86,7 @@ void LockChecker::Pay(int payment) {
     deductedAmount += payment;
     cashCollecting = true;
     if (Marrowind::CurrencyManager* wallet = Marrowind::CurrencyManager::Instance()) wallet->DeductCoins(payment);
+    OnPricePaid.Invoke(this, payment);
 }
 
 void LockChecker::UnlockLater() {
@@ -102,6 +103,7 @@ void LockChecker::UnlockSteps() {
     if (GameObject* display = canvas.alive()) display->SetActive(false);
     OnUnlock.Invoke();
     deductedAmount = 0;
+    OnZoneUnlocked.Invoke(this);
 }
 
 void LockChecker::ManuallyUnlock() {

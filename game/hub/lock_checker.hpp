@@ -33,6 +33,10 @@ public:
     static constexpr const char* kSetPriceKey = "SetPrice";
     static constexpr const char* kLockKey = "Lock";
 
+    // Raised at each payment a zone takes, and when a paid or manual unlock completes.
+    static inline platform::Event<LockChecker*, int> OnPricePaid{platform::Lifetime::Scene};
+    static inline platform::Event<LockChecker*> OnZoneUnlocked{platform::Lifetime::Scene};
+
     bool isUnlocked = false;
     std::string name;  // the key prefix of the zone's entries; unique per zone
     int price = 100;

@@ -63,6 +63,7 @@ void Pedestrain::Eaten() {
     }
     hub_feedback::Play(&SoundHandler::humainEat);
     if (CurrencyManager* wallet = CurrencyManager::Instance()) wallet->CollectCoin(coinAmount, true);
+    OnPedestrainEaten.Invoke(this);
     Destroy(gameObject());
 }
 
@@ -88,8 +89,10 @@ void PedestrainManager::GenratePedestrains() {
                               at->gameObject()->name() + " stays empty");
             continue;
         }
-        if (Pedestrain* walker = made->GetComponent<Pedestrain>()) walker->CanMove = true;
+        Pedestrain* walker = made->GetComponent<Pedestrain>();
+        if (walker) walker->CanMove = true;
         made->transform()->SetParent(transform());
+        if (walker) OnPedestrainSpawned.Invoke(walker);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/animator.hpp"
+#include "platform/event.hpp"
 #include "platform/navigation.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -28,6 +29,9 @@ public:
     static constexpr float kJumpPower = 3.0f;
     static constexpr float kJumpSeconds = 0.3f;
     static constexpr float kBurstSeconds = 1.0f;
+
+    // Raised once when a pedestrian is eaten, after its coins are paid.
+    static inline platform::Event<Pedestrain*> OnPedestrainEaten{platform::Lifetime::Scene};
 
     platform::Ref<platform::Animator> animator;
     platform::Ref<platform::ParticleSystem> hit;  // optional
@@ -53,6 +57,9 @@ private:
 
 class PedestrainManager : public platform::Component {
 public:
+    // Raised for each pedestrian made at a spawn point.
+    static inline platform::Event<Pedestrain*> OnPedestrainSpawned{platform::Lifetime::Scene};
+
     std::vector<platform::TemplateRef> pedestrain;
     platform::TemplateRef pedestrainPrefeb = nullptr;
     std::vector<platform::Ref<platform::Transform>> pedestrainsPoint;

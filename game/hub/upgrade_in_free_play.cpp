@@ -13,6 +13,7 @@ void UpgradeInFreePlay::OnTriggerEnter(Collider* other) {
     if (!creature || canHit) return;
     canHit = true;
     spiderHandler = creature;
+    OnPickupTouched.Invoke(this);
     AdmobManager* ads = AdmobManager::Instance();
     if (!ads) {
         Debug::LogWarning("UpgradeInFreePlay: no advertising layer; the pickup is spent without a reward");
@@ -27,6 +28,7 @@ void UpgradeInFreePlay::OnTriggerEnter(Collider* other) {
 void UpgradeInFreePlay::OnReward() {
     if (SpiderHandler* player = hub_feedback::PlayerCreature()) player->UpGradeInFreePlay();
     gameObject()->SetActive(false);
+    OnPickupRewarded.Invoke(this);
 }
 
 }  // namespace Marrowind

@@ -3,6 +3,7 @@
 // touch whatever the ad does: without a reward it stays in sight and never pays.
 #pragma once
 
+#include "platform/event.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
 
@@ -12,6 +13,10 @@ class SpiderHandler;
 
 class UpgradeInFreePlay : public platform::Component {
 public:
+    // Raised at the touch that spends the pickup, and when its reward has raised the level.
+    static inline platform::Event<UpgradeInFreePlay*> OnPickupTouched{platform::Lifetime::Scene};
+    static inline platform::Event<UpgradeInFreePlay*> OnPickupRewarded{platform::Lifetime::Scene};
+
     platform::Ref<SpiderHandler> spiderHandler;
     bool canHit = false;
 

@@ -63,6 +63,7 @@ void Upgrades::OnClickUpgrade() {
     LevelUp();
     Refresh();
     OnUpgrade.Invoke();
+    OnStandUpgraded.Invoke(this);
 }
 
 void Upgrades::OnPlayerEnter() {
@@ -77,6 +78,7 @@ void Upgrades::OnPlayerEnter() {
     if (level == 1) OnFirstUpgradeComplete.Invoke();
     Refresh();
     OnUpgrade.Invoke();
+    OnStandUpgraded.Invoke(this);
     StartCoroutine(Rearm(), "Rearm");
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr const char* kLevelKey = "Level";
     static constexpr const char* kRemainingPriceKey = "RemainingPrice";
 
+    // Raised after each level-up of any stand, once its display is refreshed.
+    static inline platform::Event<Upgrades*> OnStandUpgraded{platform::Lifetime::Scene};
+
     std::string itemName;  // the key prefix of the stand's entries; unique per stand
     int level = 0;
     std::vector<int> price;
