@@ -52,6 +52,19 @@ void Release(BannerView& view) {
     view.Destroy();
 }
 
+void DestroyBanner(std::shared_ptr<BannerView>& view) {
+    if (!view) return;
+    Debug::Log("Destroying banner view.");
+    Release(*view);
+    view.reset();
+}
+
+void HideBanner(BannerView* view) {
+    if (!view) return;
+    Debug::Log("Hiding banner view.");
+    view->Hide();
+}
+
 // The service's load call of each format.
 void SendLoad(const std::string& unitId, LoadCallback<InterstitialAd> done) {
     Phone::Ads().LoadInterstitialAd(unitId, AdRequest{}, std::move(done));
@@ -443,33 +456,44 @@ void AdmobManager::CreateBannerView() {
     Debug::Log("Banner view created.");
 }
 
-void AdmobManager::DestroyAdBANNER() {
-    if (!_bannerViewSmall) return;
-    Debug::Log("Destroying banner view.");
-    Release(*_bannerViewSmall);
-    _bannerViewSmall.reset();
-}
+void AdmobManager::DestroyAdBANNER() { DestroyBanner(_bannerViewSmall); }
 
-void AdmobManager::LoadSmallBanner(const AdRequest& request, bool showAfterLoad) {
+void AdmobManager::LoadBanner(std::shared_ptr<BannerView>& view, void (AdmobManager::*create)(),
+                              const AdRequest& request, bool showAfterLoad) {
     if (!AdsAllowed()) {
         Debug::LogWarning("Banner ad load not sent: ads may not be requested under the current consent.");
         return;
     }
-    if (!_bannerViewSmall) CreateBannerView();
+    if (!view) (this->*create)();
     Debug::Log("Loading banner ad.");
-    _bannerViewSmall->LoadAd(request);
+    view->LoadAd(request);
     if (showAfterLoad)
-        _bannerViewSmall->Show();
+        view->Show();
     else
-        _bannerViewSmall->Hide();
+        view->Hide();
 }
 
-void AdmobManager::LoadAdBannerSmallOLD() { LoadSmallBanner(AdRequest{}, false); }
+void AdmobManager::ShowBanner(BannerView* view, void (AdmobManager::*load)()) {
+    if (!view) {
+        (this->*load)();
+        return;
+    }
+    if (!AdsAllowed()) {
+        Debug::LogWarning("Banner view stays hidden: ads may not be requested under the current consent.");
+        return;
+    }
+    Debug::Log("Showing banner view.");
+    view->Show();
+}
+
+void AdmobManager::LoadAdBannerSmallOLD() {
+    LoadBanner(_bannerViewSmall, &AdmobManager::CreateBannerView, AdRequest{}, false);
+}
 
 void AdmobManager::LoadAdMobBannerSmallCollisble2() {
     AdRequest request;
     request.AddExtra("collapsible", "bottom");
-    LoadSmallBanner(request, true);
+    LoadBanner(_bannerViewSmall, &AdmobManager::CreateBannerView, request, true);
 }
 
 void AdmobManager::CreateBannerViewREC() {
@@ -481,61 +505,18 @@ void AdmobManager::CreateBannerViewREC() {
     Debug::Log("Banner view created.");
 }
 
-void AdmobManager::DestroyAdRECBANNER() {
-    if (!_bannerViewrec) return;
-    Debug::Log("Destroying banner view.");
-    Release(*_bannerViewrec);
-    _bannerViewrec.reset();
-}
+void AdmobManager::DestroyAdRECBANNER() { DestroyBanner(_bannerViewrec); }
 
 void AdmobManager::LoadAdRECBANNER() {
-    if (!AdsAllowed()) {
-        Debug::LogWarning("Banner ad load not sent: ads may not be requested under the current consent.");
-        return;
-    }
-    if (!_bannerViewrec) CreateBannerViewREC();
-    Debug::Log("Loading banner ad.");
-    _bannerViewrec->LoadAd(AdRequest{});
-    _bannerViewrec->Hide();
+    LoadBanner(_bannerViewrec, &AdmobManager::CreateBannerViewREC, AdRequest{}, false);
 }
 
 void AdmobManager::ShowAdmobSmallBannerOLD() {
-    if (!_bannerViewSmall) {
-        LoadAdBannerSmallOLD();
-        return;
-    }
-    if (!AdsAllowed()) {
-        Debug::LogWarning("Banner view stays hidden: ads may not be requested under the current consent.");
-        return;
-    }
-    Debug::Log("Showing banner view.");
-    _bannerViewSmall->Show();
+    ShowBanner(_bannerViewSmall.get(), &AdmobManager::LoadAdBannerSmallOLD);
 }
-
-void AdmobManager::HideAdmobSmallBanner() {
-    if (!_bannerViewSmall) return;
-    Debug::Log("Hiding banner view.");
-    _bannerViewSmall->Hide();
-}
-
-void AdmobManager::ShowAdmobRECBanner() {
-    if (!_bannerViewrec) {
-        LoadAdRECBANNER();
-        return;
-    }
-    if (!AdsAllowed()) {
-        Debug::LogWarning("Banner view stays hidden: ads may not be requested under the current consent.");
-        return;
-    }
-    Debug::Log("Showing banner view.");
-    _bannerViewrec->Show();
-}
-
-void AdmobManager::HideAdmobRECBanner() {
-    if (!_bannerViewrec) return;
-    Debug::Log("Hiding banner view.");
-    _bannerViewrec->Hide();
-}
+void AdmobManager::HideAdmobSmallBanner() { HideBanner(_bannerViewSmall.get()); }
+void AdmobManager::ShowAdmobRECBanner() { ShowBanner(_bannerViewrec.get(), &AdmobManager::LoadAdRECBANNER); }
+void AdmobManager::HideAdmobRECBanner() { HideBanner(_bannerViewrec.get()); }
 
 namespace {
 void ListenToBanner(BannerView& view, const char* loadedPrefix) {

@@ -112,7 +112,10 @@ private:
     platform::Routine LoadSceneAsync();
 
     void OnUserEarnedReward(const platform::ads::Reward& reward);
-    void LoadSmallBanner(const platform::ads::AdRequest& request, bool showAfterLoad);
+    // The steps both banners share: `view` is the banner's own, `create` makes it, `load` loads it.
+    void LoadBanner(std::shared_ptr<platform::ads::BannerView>& view, void (AdmobManager::*create)(),
+                    const platform::ads::AdRequest& request, bool showAfterLoad);
+    void ShowBanner(platform::ads::BannerView* view, void (AdmobManager::*load)());
     void SetOverlay(bool active);
     void ReleaseAll();
 

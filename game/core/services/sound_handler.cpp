@@ -19,14 +19,18 @@ void SoundHandler::Awake() {
     if (AudioSource* s = buttonClickSource.alive()) s->set_enabled(false);
 }
 
-void SoundHandler::PlayOneShot(const AudioClipRef& clip, float volume) {
-    AudioSource* s = Source(effectSource, "effectSource");
+void SoundHandler::PlayOn(const Ref<AudioSource>& source, const char* what, const AudioClipRef& clip, float volume) {
+    AudioSource* s = Source(source, what);
     if (!s) return;
     if (!clip) {
         platform::Debug::LogWarning("SoundHandler: the clip to play is not set");
         return;
     }
     s->PlayOneShot(clip, volume);
+}
+
+void SoundHandler::PlayOneShot(const AudioClipRef& clip, float volume) {
+    PlayOn(effectSource, "effectSource", clip, volume);
 }
 
 void SoundHandler::GetCashSound() { PlayOneShot(coinCollectionClip, 1); }
@@ -39,13 +43,7 @@ void SoundHandler::CheckBGState() {
 }
 
 void SoundHandler::PlayMainSounds(const AudioClipRef& clip, float volume) {
-    AudioSource* s = Source(mainSoundSource, "mainSoundSource");
-    if (!s) return;
-    if (!clip) {
-        platform::Debug::LogWarning("SoundHandler: the clip to play is not set");
-        return;
-    }
-    s->PlayOneShot(clip, volume);
+    PlayOn(mainSoundSource, "mainSoundSource", clip, volume);
 }
 
 void SoundHandler::EnableAudio(bool active) {

@@ -78,4 +78,7 @@ public:
 
 private:
     static platform::AudioSource* Source(const platform::Ref<platform::AudioSource>& source, const char* what);
+    // One shot of `clip` on `source` (named `what` in the warning when it is not set).
+    static void PlayOn(const platform::Ref<platform::AudioSource>& source, const char* what,
+                       const platform::AudioClipRef& clip, float volume);
 };
