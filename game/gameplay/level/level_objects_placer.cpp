@@ -8,6 +8,27 @@ namespace Marrowind {
 
 using platform::Transform;
 
+namespace {
+
+// Places each spawn of `list` from the template `find` gives for it; `kind` names the spawn and
+// its sheet in the error line of one that cannot be placed.
+template <class Spawn, class Find>
+void SpawnEach(LevelObjectsPlacer& placer, const std::vector<Spawn>& list, Find find, const std::string& kind) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Spawn& spawn = list[i];
+        platform::TemplateRef prefab = find(spawn);
+        Transform* at = spawn.spawnPos.alive();
+        if (!prefab || !at) {
+            const std::string why = prefab ? " has no marker" : " has no " + kind + " sheet to take a template from";
+            platform::Debug::LogError(placer.gameObject()->name() + ": " + kind + " spawn " + std::to_string(i) + why);
+            continue;
+        }
+        placer.SpawnSingleObject(prefab, at->position(), at->rotation(), placer.spiderContainer.alive());
+    }
+}
+
+}  // namespace
+
 void LevelObjectsPlacer::Awake() {
     if (!spawnObjects) return;
     SpawnInsectObjects();
@@ -26,31 +47,12 @@ platform::TemplateRef LevelObjectsPlacer::GetFruitObject(CollectableType levelTy
 }
 
 void LevelObjectsPlacer::SpawnInsectObjects() {
-    for (std::size_t i = 0; i < spiderData.size(); ++i) {
-        const SpawnSpider& spawn = spiderData[i];
-        platform::TemplateRef prefab = GetObject(spawn.levelType);
-        Transform* at = spawn.spawnPos.alive();
-        if (!prefab || !at) {
-            platform::Debug::LogError(gameObject()->name() + ": creature spawn " + std::to_string(i) +
-                                      (prefab ? " has no marker" : " has no creature sheet to take a template from"));
-            continue;
-        }
-        SpawnSingleObject(prefab, at->position(), at->rotation(), spiderContainer.alive());
-    }
+    SpawnEach(*this, spiderData, [this](const SpawnSpider& s) { return GetObject(s.levelType); }, "creature");
 }
 
 void LevelObjectsPlacer::SpawnFrruitObjects() {
-    for (std::size_t i = 0; i < collectable.size(); ++i) {
-        const SpawnCollectable& spawn = collectable[i];
-        platform::TemplateRef prefab = GetFruitObject(spawn.collectableType);
-        Transform* at = spawn.spawnPos.alive();
-        if (!prefab || !at) {
-            platform::Debug::LogError(gameObject()->name() + ": collectable spawn " + std::to_string(i) +
-                                      (prefab ? " has no marker" : " has no collectable sheet to take a template from"));
-            continue;
-        }
-        SpawnSingleObject(prefab, at->position(), at->rotation(), spiderContainer.alive());
-    }
+    SpawnEach(*this, collectable, [this](const SpawnCollectable& s) { return GetFruitObject(s.collectableType); },
+              "collectable");
 }
 
 Transform* LevelObjectsPlacer::SpawnSingleObject(platform::TemplateRef prefab, platform::Vector3 position,
