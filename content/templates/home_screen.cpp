@@ -1,4 +1,5 @@
 #include "content/templates/home_screen.hpp"
+#include "content/templates/effects.hpp"
 #include "content/templates/ui_blocks.hpp"
 
 #include <string>
@@ -60,9 +61,7 @@ void BuildCoinCounter(Transform* parent) {
     GameObject* container = Box("CoinsContainer", root->transform(), 0, 0, 260, 80);
     helper->coinsContainer = container->GetComponent<RectTransform>();
     helper->coinText = Label("CoinsText", container->transform(), 30, 0);
-    auto* burst = GameObject::Create("CoinBurst", container->transform())->AddComponent<ParticleSystem>();
-    burst->playOnAwake = false;
-    burst->looping = false;
+    ParticleSystem* burst = OneShotEffect("CoinBurst", container->transform());
     burst->duration = 1.0f;
     helper->coinBurst = burst;
     auto* adapter = root->AddComponent<Treasury_Systems::CoinsManager>();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/templates/creatures.hpp"
+#include "content/templates/effects.hpp"
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/ui_blocks.hpp"
 #include "game/core/services/sound_handler.hpp"
@@ -113,11 +114,8 @@ Text* WorldLabel(const std::string& name, Transform* parent, Vector3 at, const s
 }
 
 ParticleSystem* Burst(const char* name, Transform* parent, Vector3 at = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(at);
-    auto* p = go->AddComponent<ParticleSystem>();
-    p->playOnAwake = false;
-    p->looping = false;
+    ParticleSystem* p = OneShotEffect(name, parent);
+    p->transform()->SetLocalPosition(at);
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/templates/effects.hpp"
 #include "content/templates/track_trigger.hpp"
 
 #include "platform/physics.hpp"
@@ -85,10 +86,7 @@ Marrowind::Cage* MakeTrackCage(GameObject* go) {
     label->transform()->SetLocalPosition({0, 3.5f, 0});
     label->AddComponent<Text3D>()->text = "?";
     cage->uiObject = label;
-    auto* breakage = GameObject::Create("CageBreak", go->transform())->AddComponent<ParticleSystem>();
-    breakage->playOnAwake = false;
-    breakage->looping = false;
-    cage->cagebreak = breakage;
+    cage->cagebreak = OneShotEffect("CageBreak", go->transform());
     GameObject* animal = GameObject::Create("Animal", go->transform());
     auto* jump = animal->AddComponent<TweenAnimation>();
     jump->id = "Jump";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates/effects.hpp"
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "content/templates/ui_blocks.hpp"
@@ -61,14 +62,7 @@ void RegisterLevelEndTemplates() {
         GameObject::Create("Visual", go->transform());
         return go;
     });
-    Templates::Register(kBossDeathTemplate, [] {
-        GameObject* go = GameObject::Create("BossDeathPuff");
-        auto* p = go->AddComponent<ParticleSystem>();
-        p->playOnAwake = false;
-        p->looping = false;
-        go->AddComponent<Vostrel::ParticleSystem::Particle>()->particle = p;
-        return go;
-    });
+    Templates::Register(kBossDeathTemplate, [] { return Puff("BossDeathPuff"); });
 }
 
 void AddBossDeathPuff(Vostrel::ParticleSystem::ParticleManager* particles) {

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "content/templates/effects.hpp"
 #include "game/meta/meta_holder.hpp"
 #include "platform/camera.hpp"
 #include "platform/recorders.hpp"
 #include "platform/rendering.hpp"
 #include "platform/resources.hpp"
+#include "platform/statics.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
-#include "platform/statics.hpp"
 
 using namespace platform;
 
@@ -130,9 +131,7 @@ GameObject* BuildCastle(TemplateRef diamond) {
     holder->_currencyParent->SetLocalPosition({0, -3, 6});
     holder->_currencyPrefab = diamond;
 
-    auto* confetti = GameObject::Create("Confetti", rt)->AddComponent<ParticleSystem>();
-    confetti->looping = false;
-    confetti->playOnAwake = false;
+    ParticleSystem* confetti = content::OneShotEffect("Confetti", rt);
     confetti->duration = 2;
     holder->_confetti = confetti;
 

@@ -1,6 +1,7 @@
 #include "content/templates/run_enemies.hpp"
 
 #include "content/templates/creatures.hpp"
+#include "content/templates/effects.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "content/templates/ui_blocks.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
@@ -23,14 +24,6 @@ constexpr int kMergePuffPool = 8;
 std::string Numbered(const char* prefix, int index) {
     const int n = index + 1;
     return std::string(prefix) + (n < 10 ? "0" : "") + std::to_string(n);
-}
-
-
-ParticleSystem* Effect(const char* name, Transform* parent) {
-    auto* p = GameObject::Create(name, parent)->AddComponent<ParticleSystem>();
-    p->playOnAwake = false;
-    p->looping = false;
-    return p;
 }
 
 std::shared_ptr<const InsectDataSheet> Sheet(int count, std::string (*path)(int)) {
@@ -72,7 +65,7 @@ GameObject* BuildWalkingEnemy(int kind) {
     visual->transform()->SetLocalScale({k.size, k.size, k.size});
     visual->SetActive(false);  // shown when it starts walking
     enemy->visual = visual;
-    enemy->hit = Effect("Hit", body->transform());
+    enemy->hit = OneShotEffect("Hit", body->transform());
     enemy->aiHealthSystem.healthUiHandler = HealthBadge(body->transform(), 2.5f * k.size, true);
     return root;
 }
@@ -100,14 +93,7 @@ void RegisterRunEnemyTemplates() {
         Templates::Register(RunCreatureTemplatePath(level), [level] { return BuildRunCreature(level); });
     for (int kind = 0; kind < kWalkingEnemyKindCount; ++kind)
         Templates::Register(WalkingEnemyTemplatePath(kind), [kind] { return BuildWalkingEnemy(kind); });
-    Templates::Register(kMergePuffTemplate, [] {
-        GameObject* go = GameObject::Create("MergePuff");
-        auto* p = go->AddComponent<ParticleSystem>();
-        p->playOnAwake = false;
-        p->looping = false;
-        go->AddComponent<Vostrel::ParticleSystem::Particle>()->particle = p;
-        return go;
-    });
+    Templates::Register(kMergePuffTemplate, [] { return Puff("MergePuff"); });
 }
 
 std::string RunCreatureTemplatePath(int level) { return Numbered("RunCreatures/Creature", level); }
@@ -149,7 +135,7 @@ SpwanManager* BuildWave(const std::vector<Vector3>& pathPoints, const std::vecto
         at->SetLocalPosition(entries[i].spawnAt);
         spawner->spiderData.push_back({static_cast<SpiderLevel>(entries[i].kind), at});
     }
-    spawner->win = Effect("Win", wave->transform());
+    spawner->win = OneShotEffect("Win", wave->transform());
     if (EnemyBarHandler* bar = FindObjectOfType<EnemyBarHandler>(true))
         if (GameObject* shown = bar->visual.alive()) shown->SetActive(true);
     return spawner;
