@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
@@ -16,6 +17,9 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/sword_pieces.hpp"
+#include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
@@ -28,7 +32,7 @@ using Marrowind::Gate;
 using Marrowind::GateTypes;
 
 Autopilot::Autopilot(Host& host, const PlayFeed& feed, std::uint64_t seed, double poorChoiceChance)
-    : host_(host), feed_(feed), random_(seed), poorChance_(poorChoiceChance) {}
+    : host_(host), feed_(feed), random_(seed), swordRandom_(seed ^ kSwordStream), poorChance_(poorChoiceChance) {}
 
 int Autopilot::Outcome(const Gate& gate, int n) {
     switch (gate.gateType) {
@@ -177,6 +181,9 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
         if (!feed_.Met(m)) consider(m);
     // A trampoline's trigger is off only between a failure and the revive, never while steering.
     for (Marrowind::Jump* j : InSight(cast.trampolines)) consider(j);
+    // Sword pickups and fire-rate gates hide themselves once taken.
+    for (PickUpSowrd* s : InSight(cast.swordPickups)) consider(s);
+    for (FireRateGate* g : InSight(cast.fireRateGates)) consider(g);
     for (SpiderEnemy* c : InSight(cast.creatures))
         if (Untouched(c) && Edible(c)) consider(c);
     for (AI* enemy : InSight(cast.walkingEnemies))
@@ -247,53 +254,67 @@ float Autopilot::KeepClear(float wanted, float current) {
     return best;
 }
 
-Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
+namespace {
 
+// What a gate row's gate does, for either kind of row: the creature's level or the sword count.
+int GateOutcome(const Gate& g, int n) { return Autopilot::Outcome(g, n); }
+int GateOutcome(const SwordGates& g, int n) { return g.Outcome(n); }
+std::string GateLabel(GateTypes type, int count) { return std::string(Marrowind::GatePrefix(type)) + std::to_string(count); }
+
+}  // namespace
+
+template <class G>
+bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const char* what, const char* unit,
+                        std::mt19937_64& random, float& lateral, float& ahead) {
     // The nearest row ahead whose gates still react.
     const void* nearest = nullptr;
     float nearestAhead = 1e9f;
-    std::vector<Gate*> row;
-    const std::vector<Gate*> gates = InSight(feed_.cast().gates);
-    for (Gate* g : gates) {
-        if (g->colliders.empty() || feed_.GateRowPassed(g)) continue;
+    std::vector<G*> row;
+    const std::vector<G*> gates = InSight(pieces);
+    auto rowPassed = [&](G* g) {
+        const Collider* first = g->colliders.front().get();
+        if constexpr (std::is_same_v<G, Gate>)
+            if (feed_.GateRowPassed(g)) return true;
+        return !first || !first->enabled();
+    };
+    for (G* g : gates) {
+        if (g->colliders.empty() || rowPassed(g)) continue;
         const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
         if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) continue;  // beside a side path
-        const float ahead = at->ahead;
         const void* id = g->colliders.front().get();
-        if (ahead < nearestAhead - 0.01f && id != nearest) {
-            nearestAhead = ahead;
+        if (at->ahead < nearestAhead - 0.01f && id != nearest) {
+            nearestAhead = at->ahead;
             nearest = id;
         }
     }
-    if (!nearest) return {};
+    if (!nearest) return false;
     ahead = nearestAhead;
-    for (Gate* g : gates)
+    for (G* g : gates)
         if (!g->colliders.empty() && g->colliders.front().get() == nearest && !feed_.Met(g)) row.push_back(g);
 
     auto known = std::find_if(choices_.begin(), choices_.end(), [&](const Choice& c) { return c.row == nearest; });
     if (known == choices_.end()) {
-        std::sort(row.begin(), row.end(), [&](Gate* a, Gate* b) { return Outcome(*a, levelNumber) > Outcome(*b, levelNumber); });
+        std::sort(row.begin(), row.end(), [&](G* a, G* b) { return GateOutcome(*a, current) > GateOutcome(*b, current); });
         std::size_t pick = 0;
         std::uniform_real_distribution<double> chance(0, 1);
-        const bool poor = row.size() > 1 && chance(random_) < poorChance_;
-        if (poor) pick = 1 + std::uniform_int_distribution<std::size_t>(0, row.size() - 2)(random_);
-        Gate* chosen = row[pick];
-        if (onDecision) {
-            const std::string label = std::string(Marrowind::GatePrefix(chosen->gateType)) + std::to_string(chosen->_Count);
-            onDecision("autopilot: aiming at gate " + label + " (" + std::to_string(levelNumber) + " -> " +
-                       std::to_string(Outcome(*chosen, levelNumber)) + ")" + (poor ? ", a poor choice" : ""));
-        }
-        choices_.push_back({nearest, chosen});
+        const bool poor = row.size() > 1 && chance(random) < poorChance_;
+        if (poor) pick = 1 + std::uniform_int_distribution<std::size_t>(0, row.size() - 2)(random);
+        G* chosen = row[pick];
+        if (onDecision)
+            onDecision("autopilot: aiming at " + std::string(what) + " " + GateLabel(chosen->gateType, chosen->_Count) +
+                       " (" + std::to_string(current) + " -> " + std::to_string(GateOutcome(*chosen, current)) + unit +
+                       ")" + (poor ? ", a poor choice" : ""));
+        choices_.push_back({nearest, Ref<Component>(chosen)});
         known = choices_.end() - 1;
     }
-    Gate* target = known->gate.alive();
-    if (!target) return {};
+    Component* target = known->gate.alive();
+    if (!target) return false;
     const auto targetAt = Along(feed_.cast().follower.alive(), target->transform()->position(), kGateHorizon);
-    if (!targetAt) return {};
+    if (!targetAt) return false;
     lateral = targetAt->lane;
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
-    for (Gate* g : row) {
+    for (G* g : row) {
         if (g == target) continue;
         const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
         if (!at) continue;
@@ -301,7 +322,20 @@ Ref<Gate> Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
     }
     if (nearestOther < 1e8f) lateral += nearestOther < lateral ? kClearance : -kClearance;
-    return known->gate;
+    return true;
+}
+
+bool Autopilot::PickGate(int levelNumber, float& lateral, float& ahead) {
+    float swordX = 0, swordAhead = 1e9f;
+    const bool gate = PickRow(feed_.cast().gates, levelNumber, "gate", "", random_, lateral, ahead);
+    SwordHandler* ring = feed_.cast().swordRing.alive();
+    const bool sword = ring && PickRow(feed_.cast().swordGates, ring->totalSword(), "sword gate", " swords", swordRandom_, swordX,
+                                  swordAhead);
+    if (sword && (!gate || swordAhead < ahead)) {
+        lateral = swordX;
+        ahead = swordAhead;
+    }
+    return gate || sword;
 }
 
 void Autopilot::Steer() {
@@ -320,7 +354,7 @@ void Autopilot::Steer() {
     // The next gate row once it is close; before that whatever pickup comes first.
     float target = controller->transform()->localPosition().x;
     float gateX = 0, gateAhead = 1e9f, pickupX = 0, pickupAhead = 1e9f;
-    const bool gate = PickGate(creature->currentLevelCount, gateX, gateAhead).get() != nullptr;
+    const bool gate = PickGate(creature->currentLevelCount, gateX, gateAhead);
     const bool pickup = NearestPickup(pickupX, pickupAhead);
     if (gate && (gateAhead < kGateCommit || !pickup || gateAhead < pickupAhead)) target = gateX;
     else if (pickup) target = pickupX;

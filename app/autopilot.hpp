@@ -1,23 +1,23 @@
 // The play command's autopilot: it steers the player the way a person would, by dragging the
-// pointer over the swerve input, towards the gate of the next row that helps the creature most
-// (now and then, by a seeded chance, towards another gate of the row instead).
+// pointer over the swerve input, towards the gate of the next row that helps most (the
+// creature's level for evolution gates, the ring's count for sword gates; now and then, by a
+// seeded chance, towards another gate of the row instead).
 //
 // It reads the scene as a player sees it: where the gates stand, what their labels say, the
 // creature's level, the badges of the run creatures, what lies in the lanes ahead, how wide the
 // lane is and the boost buttons. It finds them in the play feed's cast (taken when the scene
 // loaded, walking enemies added as they spawn) and learns from the feed's events what the player
 // has met (a gate row passed, a fall-off, hurdle or run creature touched, a magnet picked up) and
-// whether the shield is on; it never searches the scene. Between gate rows it steers for the nearest food, diamond,
-// timed magnet, trampoline (a trampoline it jumps on), run creature it can eat (any while a
-// boost makes them edible) or walking enemy (its body kills one that is not human); whatever it
-// aims at, it keeps out of the lanes of fall-off zones (the shield does not help there), of run
-// creatures that would hurt it and of hurdles unless the shield is on. On a side path it keeps
-// within the path's narrow lane; junctions, side-path offers and cages span the lane, so it
-// runs through them. It taps the super boost's button once its ring
-// is full and the special boost's button once it shows; at a boss fight it taps the screen to
-// throw. Drags keep to a hand's speed and to the
-// screen; at an edge the finger is lifted and put down again with room to go on. Deterministic
-// for a given seed.
+// whether the shield is on; it never searches the scene. Between gate rows it steers for the
+// nearest food, diamond, timed magnet, sword pickup, fire-rate gate, trampoline (a trampoline it
+// jumps on), run creature it can eat (any while a boost makes them edible) or walking enemy (its
+// body kills one that is not human); whatever it aims at, it keeps out of the lanes of fall-off
+// zones (the shield does not help there), of run creatures that would hurt it and of hurdles
+// unless the shield is on. On a side path it keeps within the path's narrow lane; junctions,
+// side-path offers and cages span the lane, so it runs through them. It taps the super boost's
+// button once its ring is full and the special boost's button once it shows; at a boss fight it
+// taps the screen to throw. Drags keep to a hand's speed and to the screen; at an edge the
+// finger is lifted and put down again with room to go on. Deterministic for a given seed.
 #pragma once
 
 #include <cstdint>
@@ -73,9 +73,14 @@ public:
 private:
     struct Choice {
         const void* row = nullptr;  // the row's identity: its first trigger
-        platform::Ref<Marrowind::Gate> gate;
+        platform::Ref<platform::Component> gate;
     };
-    platform::Ref<Marrowind::Gate> PickGate(int levelNumber, float& lateral, float& ahead);
+    // The nearest gate row ahead of either kind (evolution gates by the creature's level, sword
+    // gates by the ring's count) and where to pass it; false when there is none.
+    bool PickGate(int levelNumber, float& lateral, float& ahead);
+    template <class G>
+    bool PickRow(const std::vector<platform::Ref<G>>& pieces, int current, const char* what, const char* unit,
+                 std::mt19937_64& random, float& lateral, float& ahead);
     // The nearest pickup, trampoline, edible creature or walking enemy ahead within the horizon;
     // false when there is none.
     bool NearestPickup(float& lateral, float& ahead) const;
@@ -97,6 +102,9 @@ private:
     platform::Host& host_;
     const PlayFeed& feed_;
     std::mt19937_64 random_;
+    // Sword rows draw their chances apart, so a level's swords leave its gate choices as they were.
+    static constexpr std::uint64_t kSwordStream = 0x5a0d5a0d5a0d5a0dULL;
+    std::mt19937_64 swordRandom_;
     double poorChance_;
     bool pressed_ = false;
     bool boostTap_ = false;

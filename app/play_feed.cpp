@@ -1,5 +1,6 @@
 #include "play_feed.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +27,9 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/sword_pieces.hpp"
+#include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/physics.hpp"
 #include "platform/services/phone.hpp"
 #include "platform/spline_follower.hpp"
@@ -84,6 +88,11 @@ void PlayFeed::Attach(World& world) {
 
 int PlayFeed::LevelNumber() { return saturating::Add(DataBase::GetLevel(DataBase::GetScene()), 1); }
 
+int PlayFeed::Swords() const {
+    SwordHandler* ring = cast_.swordRing.get();
+    return ring ? ring->totalSword() : 0;
+}
+
 int PlayFeed::CreatureLevel() const {
     Marrowind::SpiderHandler* c = cast_.creature.get();
     return c ? c->currentLevelCount : 0;
@@ -139,6 +148,10 @@ void PlayFeed::TakeTheCast() {
     take(cast_.hurdles);
     take(cast_.creatures);
     take(cast_.walkingEnemies);
+    take(cast_.swordGates);
+    take(cast_.fireRateGates);
+    take(cast_.swordPickups);
+    cast_.swordRing = FindObjectOfType<SwordHandler>(true);
     cast_.ui = FindObjectOfType<Marrowind::UIHandler>(true);
     cast_.wallet = FindObjectOfType<Marrowind::CurrencyManager>(true);
     cast_.input = FindObjectOfType<InputManager>(true);
@@ -237,6 +250,22 @@ void PlayFeed::ListenToTheScene() {
     // A run creature is spent once anything has touched it; no line names it yet.
     Listen(RunCreatureBase::OnCreatureLatched, [this](RunCreatureBase* creature) { MarkMet(creature); });
     Listen(SpwanManager::OnEnemySpawned, [this](AI* enemy) { cast_.walkingEnemies.emplace_back(enemy); });
+    Listen(SwordGates::OnSwordGatePassed, [this](SwordGates* gate) {
+        MarkMet(gate);
+        Say("sword gate " + std::string(Marrowind::GatePrefix(gate->gateType)) + std::to_string(gate->_Count) +
+            " passed: swords " + std::to_string(Swords()));
+    });
+    Listen(PickUpSowrd::OnSwordPicked, [this](PickUpSowrd* pickup) {
+        MarkMet(pickup);
+        Say("sword picked up: swords " + std::to_string(Swords()));
+    });
+    Listen(FireRateGate::OnFireRateGatePassed, [this](FireRateGate* gate) {
+        MarkMet(gate);
+        RefrenceManager* refs = RefrenceManager::Instance();
+        FiringSystem* firing = refs ? refs->firingSystem.alive() : nullptr;
+        Say("fire-rate gate -" + FormatFloat(gate->fireratevalue) + " s passed" +
+            (firing ? ": shot interval " + FormatFloat(std::max(0.0f, firing->fireRateTime)) + " s" : std::string()));
+    });
     Listen(EndPointDetaction::OnEndPointReached,
            [this] { Say("end point reached at creature level " + std::to_string(CreatureLevel())); });
     Listen(FightArea::OnFightStarted, [this](FightArea*) { Say("boss fight: the run stops before the boss"); });

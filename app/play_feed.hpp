@@ -61,6 +61,10 @@ class InputManager;
 class Magnet;
 class SpiderController;
 class SpiderEnemy;
+class SwordGates;
+class SwordHandler;
+class FireRateGate;
+class PickUpSowrd;
 
 class PlayFeed {
 public:
@@ -102,6 +106,10 @@ public:
         Pieces<SpiderEnemy> creatures;
         Pieces<AI> walkingEnemies;  // those of the scene, then each as it spawns
         HubCast hub;
+        platform::Ref<SwordHandler> swordRing;
+        Pieces<SwordGates> swordGates;
+        Pieces<FireRateGate> fireRateGates;
+        Pieces<PickUpSowrd> swordPickups;
     };
 
     explicit PlayFeed(Sink line);
@@ -140,6 +148,8 @@ public:
     // The level the stored counter points at, one-based.
     static int LevelNumber();
     int CreatureLevel() const;
+    // The run's sword ring's count (0 without a ring).
+    int Swords() const;
 
 private:
     void OnSceneLoaded(const platform::Scene& scene);

@@ -587,6 +587,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     RegisterMetaCastleTemplates();
     RegisterRewardPanelTemplates();
     RegisterIconTemplates();
+    RegisterSwordTemplate();
     c.player = LoadPlayerSheets(contentDir);
     if (!c.player.creatureModels) c.errors.push_back("creature_models.json could not be read");
     if (!c.player.badgePositions) c.errors.push_back("badge_positions.json could not be read");
@@ -622,6 +623,7 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
         BuildCoinWallet(hud, end, canvas->transform(), cams.camera);
         const PlayerParts player = BuildPlayer(cams, content);
         const Profiles profiles = BuildProfiles(content);
+        BuildSwordRing(player.controller->gameObject());
         // Before the level: a wave level's spawner counts on the remaining-enemies bar.
         const RunEnemySceneParts enemies =
             BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);

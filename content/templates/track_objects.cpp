@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "content/templates/junctions.hpp"
@@ -19,6 +20,10 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/sword_pieces.hpp"
+#include "game/gameplay/variants/sword_ring.hpp"
+#include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/tween_animation.hpp"
@@ -112,6 +117,58 @@ void GateRow(const Placer& p, const TrackObjectsDesign::GateRow& row, int index)
     }
     for (auto* gate : gates) gate->colliders = triggers;
     if (moving) moving->SetActive(false);  // shown when the run starts
+}
+
+// A row of sword gates side by side: passing one switches off the whole row's triggers.
+void SwordGateRow(const Placer& p, const TrackObjectsDesign::SwordGateRow& row, int index) {
+    GameObject* holder = p.At("SwordGateRow_" + std::to_string(index), row.at, 0);
+    std::vector<SwordGates*> gates;
+    std::vector<Ref<Collider>> triggers;
+    for (std::size_t g = 0; g < row.gates.size(); ++g) {
+        const auto& d = row.gates[g];
+        GameObject* go = GameObject::Create("SwordGate_" + std::to_string(g), holder->transform());
+        go->transform()->SetLocalPosition({d.x, 0, 0});
+        triggers.push_back(Trigger(go, {kGateWidth, 3, 0.5f}));
+        auto* gate = go->AddComponent<SwordGates>();
+        gate->gateType = d.kind;
+        gate->_Count = d.count;
+        gate->visual = Child("Visual", go);
+        gate->gateMultiplierText = GameObject::Create("Label", go->transform())->AddComponent<Text3D>();
+        gate->SetText();
+        gates.push_back(gate);
+    }
+    for (auto* gate : gates) gate->colliders = triggers;
+}
+
+// The run's sword ring at the start, the sword gates and pickups, and the fire-rate gates.
+void BuildSwordsAndGuns(const Placer& p, const TrackObjectsDesign& t) {
+    if (t.swordRing) {
+        SwordHandler* handler = FindObjectOfType<SwordHandler>(true);
+        SwordGenerator* generator = handler ? handler->swordGenerator.alive() : nullptr;
+        if (generator) {
+            generator->numSwords = *t.swordRing;
+            GameObject::Create("SwordRing", p.parent)->AddComponent<ShootingSwordManager>()->swordGenerator = generator;
+        } else {
+            Debug::LogError(p.design.source + ": swordRing: the scene has no sword ring to start");
+        }
+    }
+    for (std::size_t i = 0; i < t.swordGates.size(); ++i) SwordGateRow(p, t.swordGates[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < t.swordPickups.size(); ++i) {
+        GameObject* go = p.At("SwordPickup_" + std::to_string(i), t.swordPickups[i].at, t.swordPickups[i].x);
+        Trigger(go, {1, 1.5f, 1});
+        Child("Visual", go);
+        go->AddComponent<PickUpSowrd>();
+    }
+    for (std::size_t i = 0; i < t.fireRateGates.size(); ++i) {
+        const auto& d = t.fireRateGates[i];
+        GameObject* go = p.At("FireRateGate_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {kGateWidth, 3, 0.5f});
+        Child("Visual", go);
+        go->AddComponent<FireRateGate>()->fireratevalue = d.seconds;
+        char label[32];
+        std::snprintf(label, sizeof label, "-%gs", static_cast<double>(d.seconds));
+        GameObject::Create("Label", go->transform())->AddComponent<Text3D>()->text = label;
+    }
 }
 
 // Trampolines, fall-off zones, timed magnets, both switches, the special boost and the
@@ -297,6 +354,7 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
     for (std::size_t i = 0; i < t.hurdles.size(); ++i)
         HurdlePiece(p.At("Hurdle_" + std::to_string(i), t.hurdles[i].spot.at, t.hurdles[i].spot.x), t.hurdles[i].jump);
     BuildLevelPieces(p, t);
+    BuildSwordsAndGuns(p, t);
     // The level's own spline, the one the loader puts the runner on: side paths lead back to it.
     Transform* trackGo = root->Find("Track");
     BuildRunEnemyPieces(p, t, trackGo ? trackGo->GetComponent<SplineComputer>() : nullptr);
@@ -338,6 +396,34 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
     }
 }
 
+void RegisterSwordTemplate() {
+    Templates::Register(kSwordTemplate, [] {
+        GameObject* go = GameObject::Create("Sword");
+        auto* sword = go->AddComponent<Sword>();
+        sword->visual = GameObject::Create("Visual", go->transform());
+        auto* kill = GameObject::Create("KillParticle", go->transform())->AddComponent<ParticleSystem>();
+        kill->playOnAwake = false;
+        sword->killParticle = kill;
+        return go;
+    });
+}
+
+SwordHandler* BuildSwordRing(GameObject* player) {
+    GameObject* go = GameObject::Create("SwordHandler");
+    auto* handler = go->AddComponent<SwordHandler>();
+    auto* generator = go->AddComponent<SwordGenerator>();
+    Transform* container = GameObject::Create("SwordContainer", player->transform())->transform();
+    generator->swordPrefab = Templates::Find(kSwordTemplate);
+    generator->radius = kSwordRingRadius;
+    generator->numSwords = 0;
+    generator->container = container;
+    generator->player = player->transform();
+    handler->swordContainer = container;
+    handler->swordGenerator = generator;
+    handler->rotationSpeed = kSwordRingTurn;
+    return handler;
+}
+
 TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHandler* player) {
     BuildScope scope;  // the updater wakes with its variants listed
     TrackSceneParts parts;
@@ -354,6 +440,8 @@ TrackSceneParts BuildTrackSceneParts(GameObject* endPoint, Marrowind::SpiderHand
         fill(sound->diamond, "Diamond", 0.4f);
         fill(sound->hurdleClip, "Hurdle", 0.5f);
         fill(sound->jumpClip, "Jump", 0.5f);
+        fill(sound->swordGate, "SwordGate", 0.4f);
+        fill(sound->swordPick, "SwordPick", 0.4f);
     }
     auto* updater = endPoint->AddComponent<EndPointUpdater>();
     updater->endPointPrefeb = endPoint;

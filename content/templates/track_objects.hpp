@@ -1,7 +1,7 @@
 // The track objects of the main scene's levels and the scene's end-point group.
 //
 // `BuildTrackObjects` turns a level design's gate rows, speed pads, pickups, super boost and
-// end-point row into objects under the template root ("TrackObjects"), placed along the track in
+// end-point row (and the sword ring's start, sword gates and pickups, fire-rate gates) into objects under the template root ("TrackObjects"), placed along the track in
 // the template's own space. `BuildTrackSceneParts` fills the scene's end-point object (the end
 // detection and the end track's visuals) and adds the scene-wide boost parts: the shield, the
 // super boost's button (a countdown-fill widget that the boost hides when it starts) and the
@@ -12,6 +12,7 @@
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/scene_object.hpp"
 
 namespace content {
@@ -35,6 +36,14 @@ inline constexpr int kMagnetLayer = 9;
 void KeepMagnetToFood();
 
 void BuildTrackObjects(const Marrowind::LevelDesign& design, platform::Transform* root);
+
+// The run's sword ring: a pooled sword template, and the scene's `SwordHandler` whose ring (empty
+// until a level starts it or a piece adds to it) turns round the player at `kSwordRingRadius`.
+inline constexpr const char* kSwordTemplate = "Swords/Sword";
+inline constexpr float kSwordRingRadius = 1.2f;
+inline constexpr float kSwordRingTurn = 180.0f;  // degrees per second
+void RegisterSwordTemplate();
+SwordHandler* BuildSwordRing(platform::GameObject* player);
 
 struct TrackSceneParts {
     ShieldBoost* shield = nullptr;

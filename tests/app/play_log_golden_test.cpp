@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "d802ebc976a6b1f05e90581857316c5a447d41a318da462a6887c65b0b8c0a82";
+constexpr const char* kGoldenDigest = "10fc88106b401ad302812c5ab1d0ca89d9382f83302e374c81012d755f145719";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

@@ -194,6 +194,57 @@ void ReadRunEnemies(const json& doc, const std::string& source, std::optional<do
     });
 }
 
+// A row's gates: each "x", "+" or "-" with its count and place across the track.
+std::vector<TrackObjectsDesign::GateDesign> Gates(const json& row, const std::string& where) {
+    if (!row.contains("gates") || !row["gates"].is_array() || row["gates"].empty())
+        Fail(where + ".gates", "must list at least one gate");
+    const json& gates = row["gates"];
+    std::vector<TrackObjectsDesign::GateDesign> out;
+    for (std::size_t g = 0; g < gates.size(); ++g) {
+        const std::string gw = Index(where + ".gates", g);
+        OnlyKeys(gates[g], gw, {"kind", "count", "x"});
+        TrackObjectsDesign::GateDesign gate;
+        const json& kind = gates[g].value("kind", json());
+        if (kind == "x") gate.kind = GateTypes::Multipler;
+        else if (kind == "+") gate.kind = GateTypes::Addtion;
+        else if (kind == "-") gate.kind = GateTypes::Subtraction;
+        else Fail(gw + ".kind", "must be \"x\", \"+\" or \"-\"");
+        const json& count = gates[g].value("count", json());
+        if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > 100)
+            Fail(gw + ".count", "must be a whole number from 0 to 100");
+        gate.count = static_cast<int>(count.get<long long>());
+        if (gates[g].contains("x")) gate.x = Number(gates[g]["x"], gw + ".x");
+        out.push_back(gate);
+    }
+    return out;
+}
+
+// The run's sword ring, the sword gates and pickups that change it, and the fire-rate gates.
+void ReadSwordsAndGuns(const json& doc, const std::string& source, TrackObjectsDesign& d) {
+    if (doc.contains("swordRing")) {
+        const std::string where = source + ": swordRing";
+        OnlyKeys(doc["swordRing"], where, {"swords"});
+        const json& n = doc["swordRing"].value("swords", json());
+        if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > TrackObjectsDesign::kMaxRingSwords)
+            Fail(where + ".swords", "must be a whole number from 0 to " + std::to_string(TrackObjectsDesign::kMaxRingSwords));
+        d.swordRing = static_cast<int>(n.get<long long>());
+    }
+    Entries(doc, "swordGates", source, {"at", "gates"}, [&](const json& e, const std::string& where) {
+        d.swordGates.push_back({Spot(e, where).at, Gates(e, where)});
+    });
+    Entries(doc, "swordPickups", source, {"at", "x"}, [&](const json& e, const std::string& where) {
+        d.swordPickups.push_back(Spot(e, where));
+    });
+    Entries(doc, "fireRateGates", source, {"at", "x", "seconds"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::FireRateGate gate{Spot(e, where)};
+        if (!e.contains("seconds")) Fail(where, "needs \"seconds\", how much it shortens the fire interval");
+        gate.seconds = Number(e["seconds"], where + ".seconds");
+        if (gate.seconds < 0 || gate.seconds > TrackObjectsDesign::kMaxFireRateCut)
+            Fail(where + ".seconds", "must lie from 0 to " + NumberText(TrackObjectsDesign::kMaxFireRateCut));
+        d.fireRateGates.push_back(gate);
+    });
+}
+
 std::optional<TrackObjectsDesign::Boost> ReadBoost(const json& doc, const char* key, const std::string& source) {
     if (!doc.contains(key)) return std::nullopt;
     const std::string where = source + ": " + key;
@@ -209,25 +260,7 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
     Entries(doc, "gateRows", source, {"at", "gates", "moving"}, [&](const json& e, const std::string& where) {
         TrackObjectsDesign::GateRow row;
         row.at = Spot(e, where).at;
-        if (!e.contains("gates") || !e["gates"].is_array() || e["gates"].empty())
-            Fail(where + ".gates", "must list at least one gate");
-        const json& gates = e["gates"];
-        for (std::size_t g = 0; g < gates.size(); ++g) {
-            const std::string gw = Index(where + ".gates", g);
-            OnlyKeys(gates[g], gw, {"kind", "count", "x"});
-            TrackObjectsDesign::GateDesign gate;
-            const json& kind = gates[g].value("kind", json());
-            if (kind == "x") gate.kind = GateTypes::Multipler;
-            else if (kind == "+") gate.kind = GateTypes::Addtion;
-            else if (kind == "-") gate.kind = GateTypes::Subtraction;
-            else Fail(gw + ".kind", "must be \"x\", \"+\" or \"-\"");
-            const json& count = gates[g].value("count", json());
-            if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > 100)
-                Fail(gw + ".count", "must be a whole number from 0 to 100");
-            gate.count = static_cast<int>(count.get<long long>());
-            if (gates[g].contains("x")) gate.x = Number(gates[g]["x"], gw + ".x");
-            row.gates.push_back(gate);
-        }
+        row.gates = Gates(e, where);
         if (e.contains("moving")) {
             const std::string mw = where + ".moving";
             OnlyKeys(e["moving"], mw, {"speed", "sweep"});
@@ -305,6 +338,7 @@ void Read(const json& doc, const std::string& source, const platform::SplinePath
         d.endPieces.push_back(piece);
     });
     ReadRunEnemies(doc, source, endAt, d);
+    ReadSwordsAndGuns(doc, source, d);
     if (doc.contains("endCreatures")) {
         const json& list = List(doc, "endCreatures", source);
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -357,7 +391,8 @@ const std::vector<const char*>& TrackObjectSections() {
         "gateRows", "speedPads",   "shields",        "magnets",        "food",           "diamonds",
         "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
         "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces", "wave",
-        "walkingEnemies", "failLines", "sidePaths", "cages", "boss"};
+        "walkingEnemies", "failLines", "sidePaths", "cages", "boss", "swordRing", "swordGates",
+        "swordPickups", "fireRateGates"};
     return names;
 }
 

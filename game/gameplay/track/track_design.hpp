@@ -24,7 +24,12 @@
 //   "failLines":    [{"at": 0.03, "width": 60}],
 //   "sidePaths":    [{"from": 0.3, "to": 0.45, "x": 8, "offerAt": 0.25}],
 //   "cages":        [{"at": 0.6, "x": 0}],
-//   "boss":         {"health": 100}
+//   "boss":         {"health": 100},
+//   "swordRing":    {"swords": 3},
+//   "swordGates":   [{"at": 0.3, "gates": [{"kind": "x", "count": 2, "x": -1.5},
+//                                          {"kind": "-", "count": 1, "x": 1.5}]}],
+//   "swordPickups": [{"at": 0.2, "x": 0}],
+//   "fireRateGates": [{"at": 0.4, "x": 1.5, "seconds": 0.1}]
 //
 // A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
 // `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
@@ -52,8 +57,11 @@
 // and its enemies stay before the end point, whose row any collider ends. A side path leaves the
 // track at `from`, runs `x` metres beside it and comes back at `to`, before the end point and
 // clear of the other side paths; with `offerAt` it stays shut behind a rewarded offer standing
-// there. A cage stops the runner while it opens. Every mistake names the file and the entry, as
-// the rest of the file does.
+// there. A cage stops the runner while it opens. The run's sword ring starts with `swords`
+// swords (at most the ring's cap); a row of sword gates changes it through the one gate passed
+// ("x", "+" or "-" as the evolution gates, the count never below 0) and a sword pickup adds one.
+// A fire-rate gate shortens the shooting level's fire interval by `seconds` (from 0 to 60). Every
+// mistake names the file and the entry, as the rest of the file does.
 #pragma once
 
 #include <optional>
@@ -204,6 +212,20 @@ struct TrackObjectsDesign {
         double bossAt = 0;  // the boss's
     };
     std::optional<Boss> boss;
+    static constexpr int kMaxRingSwords = 100;
+    static constexpr float kMaxFireRateCut = 60.0f;
+    struct SwordGateRow {
+        double at = 0;
+        std::vector<GateDesign> gates;
+    };
+    struct FireRateGate {
+        Spot spot;
+        float seconds = 0.1f;
+    };
+    std::optional<int> swordRing;  // the ring's swords at the start
+    std::vector<SwordGateRow> swordGates;
+    std::vector<Spot> swordPickups;
+    std::vector<FireRateGate> fireRateGates;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.
     std::vector<double> endCreatureAt;

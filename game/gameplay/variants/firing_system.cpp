@@ -232,4 +232,5 @@ void FireRateGate::OnTriggerEnter(Collider* other) {
     sound->PlayOneShot(sound->SwordGate(), 1.0f);
     if (Marrowind::SpiderHandler* creature = refs ? refs->spiderHandler.alive() : nullptr) creature->UpGradeParticle();
     gameObject()->SetActive(false);
+    OnFireRateGatePassed.Invoke(this);
 }

@@ -146,4 +146,7 @@ public:
     float fireratevalue = 0.1f;
 
     void OnTriggerEnter(platform::Collider* other) override;
+
+    // The gate passed, once the firing system (when the scene has one) holds the new interval.
+    static inline platform::Event<FireRateGate*> OnFireRateGatePassed{platform::Lifetime::Scene};
 };

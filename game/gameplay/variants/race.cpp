@@ -299,11 +299,13 @@ void RaceEndPoint::Seat(Transform* racer) {
         Debug::LogError("RaceEndPoint: no podium slots; the racer stays where it arrived");
     }
     ++PlacementCount;
+    OnRacerSeated.Invoke(racer, ++arrivals_);
     if (PlacementCount == kRaceOverAt && !raceOver_) RaceOver();
 }
 
 void RaceEndPoint::RaceOver() {
     raceOver_ = true;
+    OnRaceOver.Invoke();
     for (const Ref<Transform>& t : AllAis)
         if (Transform* root = t.alive()) root->gameObject()->SetActive(false);
     if (ParticleSystem* p = winnerParticle.alive()) p->Play();

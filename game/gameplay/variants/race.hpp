@@ -21,6 +21,7 @@
 
 #include "game/gameplay/player/sheet_file.hpp"
 #include "platform/animator.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -170,6 +171,12 @@ public:
 
     bool raceOver() const { return raceOver_; }
 
+    // An arrival seated: the racer's transform and its podium place, from 1 (past the last slot
+    // the places go on counting while the slot is reused).
+    static inline platform::Event<platform::Transform*, int> OnRacerSeated{platform::Lifetime::Scene};
+    // The third arrival: the race is over and completes a second of real time later.
+    static inline platform::Event<> OnRaceOver{platform::Lifetime::Scene};
+
     void Awake() override;
     void OnTriggerEnter(platform::Collider* other) override;
 
@@ -180,6 +187,7 @@ private:
     void RaceOver();
 
     bool raceOver_ = false;
+    int arrivals_ = 0;
 };
 
 // Scene parts of the race without behaviour of their own.

@@ -76,6 +76,7 @@ void SwordGates::OnTriggerEnter(Collider* other) {
     else ring->RemoveSwords(ring->totalSword() - target);
     PlayerUpgradeParticle();
     gameObject()->SetActive(false);
+    OnSwordGatePassed.Invoke(this);
 }
 
 // --- plain adding gate ---------------------------------------------------------------------------
@@ -95,6 +96,7 @@ void PickUpSowrd::OnTriggerEnter(Collider* other) {
     SwordHandler::Instance()->AddSwords(1);
     feedback::HardVibrate();
     gameObject()->SetActive(false);
+    OnSwordPicked.Invoke(this);
 }
 
 void PickUpSowrd::Action(Transform* target) {

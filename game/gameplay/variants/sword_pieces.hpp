@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/gameplay/track/gate.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -35,6 +36,9 @@ public:
     void SetText();
 
     void OnTriggerEnter(platform::Collider* other) override;
+
+    // The gate passed, once the ring holds its new count.
+    static inline platform::Event<SwordGates*> OnSwordGatePassed{platform::Lifetime::Scene};
 };
 
 class SwordGate : public platform::Component {
@@ -57,6 +61,9 @@ public:
     void Action(platform::Transform* target);
 
     void OnTriggerEnter(platform::Collider* other) override;
+
+    // The pickup taken, once its sword is on the ring.
+    static inline platform::Event<PickUpSowrd*> OnSwordPicked{platform::Lifetime::Scene};
 };
 
 // A sword of a ring; its kill effect plays where it stands and outlives the sword by 2 s.

@@ -9,6 +9,8 @@
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
+#include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/sword_pieces.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "platform/host.hpp"
 
@@ -221,4 +223,36 @@ TEST(TrackObjects, ABossLevelPlacesItsFightInPlaceOfTheRowAndItsEnd) {
     // The boss ends the level: no creature row and no final trigger of its own.
     EXPECT_TRUE(root->GetComponentsInChildren<EndPointCollectable>(true).empty());
     EXPECT_TRUE(root->GetComponentsInChildren<GameEnd>(true).empty());
+}
+
+// The run's ring starts as the level file says, and a row of sword gates and a pickup change it.
+TEST(TrackObjects, SwordPiecesChangeTheRunsRingAsTheLevelPlacesThem) {
+    Host host;
+    content::RegisterSwordTemplate();
+    json doc = {
+        {"track", {{"points", {{0, 0, 0}, {0, 0, 100}}}, {"shape", "straight"}}},
+        {"swordRing", {{"swords", 5}}},
+        {"swordGates", {{{"at", 0.3}, {"gates", {{{"kind", "x"}, {"count", 2}, {"x", -1.5}}, {{"kind", "-"}, {"count", 7}, {"x", 1.5}}}}}}},
+        {"swordPickups", {{{"at", 0.2}, {"x", 0}}}},
+        {"fireRateGates", {{{"at", 0.4}, {"x", 1.5}, {"seconds", 0.1}}}},
+    };
+    auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    GameObject* player = GameObject::Create("Player");
+    player->AddComponent<Rigidbody>()->isKinematic = true;
+    player->AddComponent<BoxCollider>();
+    SwordHandler* ring = content::BuildSwordRing(player);
+    GameObject* root = GameObject::Create("Level");
+    content::BuildTrackObjects(*r.design, root->transform());
+    host.Step();
+    EXPECT_EQ(ring->totalSword(), 5);
+
+    auto gates = root->GetComponentsInChildren<SwordGates>();
+    ASSERT_EQ(gates.size(), 2u);
+    EXPECT_EQ(gates[0]->gateMultiplierText->text, "x2");
+    EXPECT_EQ(gates[1]->gateMultiplierText->text, "-7");
+    EXPECT_EQ(gates[0]->colliders.size(), 2u);
+    auto* fireRate = root->GetComponentInChildren<FireRateGate>();
+    ASSERT_NE(fireRate, nullptr);
+    EXPECT_FLOAT_EQ(fireRate->fireratevalue, 0.1f);
 }

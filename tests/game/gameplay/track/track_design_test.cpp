@@ -293,3 +293,50 @@ TEST(TrackDesign, BossMistakesNameTheFileAndTheEntry) {
     EXPECT_EQ(Marrowind::ReadLevelDesign(noEnd, "level_x.json").error,
               "level_x.json: boss: needs an \"endPoint\" on the track (\"at\") to stand after");
 }
+
+TEST(TrackDesign, ReadsTheSwordRingItsGatesAndPickupsAndTheFireRateGates) {
+    auto r = Marrowind::ReadLevelDesign(
+        Level({{"swordRing", {{"swords", 3}}},
+               {"swordGates", {{{"at", 0.3}, {"gates", {{{"kind", "x"}, {"count", 2}, {"x", -1.5}}, {{"kind", "-"}, {"count", 7}}}}}}},
+               {"swordPickups", {{{"at", 0.2}, {"x", 1.5}}}},
+               {"fireRateGates", {{{"at", 0.4}, {"seconds", 0.15}}}}}),
+        "level_x.json");
+    ASSERT_TRUE(r) << r.error;
+    const auto& t = r.design->trackObjects;
+    EXPECT_EQ(t.swordRing, 3);
+    ASSERT_EQ(t.swordGates.size(), 1u);
+    EXPECT_NEAR(t.swordGates[0].at, 0.3, 1e-6);
+    ASSERT_EQ(t.swordGates[0].gates.size(), 2u);
+    EXPECT_EQ(t.swordGates[0].gates[0].kind, GateTypes::Multipler);
+    EXPECT_EQ(t.swordGates[0].gates[1].kind, GateTypes::Subtraction);
+    EXPECT_EQ(t.swordGates[0].gates[1].count, 7);
+    ASSERT_EQ(t.swordPickups.size(), 1u);
+    EXPECT_FLOAT_EQ(t.swordPickups[0].x, 1.5f);
+    ASSERT_EQ(t.fireRateGates.size(), 1u);
+    EXPECT_FLOAT_EQ(t.fireRateGates[0].seconds, 0.15f);
+    EXPECT_FALSE(Marrowind::ReadLevelDesign(Level({}), "level_x.json").design->trackObjects.swordRing);
+}
+
+TEST(TrackDesign, SwordAndFireRateMistakesNameTheFileAndTheEntry) {
+    struct Case { json extra; std::string error; } cases[] = {
+        {{{"swordRing", {{"swords", -1}}}}, "level_x.json: swordRing.swords: must be a whole number from 0 to 100"},
+        {{{"swordRing", {{"swords", 101}}}}, "level_x.json: swordRing.swords: must be a whole number from 0 to 100"},
+        {{{"swordRing", {{"swords", 2}, {"radius", 3}}}}, "level_x.json: swordRing: unknown key \"radius\""},
+        {{{"swordGates", {{{"at", 0.3}}}}}, "level_x.json: swordGates[0].gates: must list at least one gate"},
+        {{{"swordGates", {{{"at", 0.3}, {"gates", {{{"kind", "/"}, {"count", 2}}}}}}}},
+         "level_x.json: swordGates[0].gates[0].kind: must be \"x\", \"+\" or \"-\""},
+        {{{"swordGates", {{{"at", 1.3}, {"gates", {{{"kind", "+"}, {"count", 2}}}}}}}},
+         "level_x.json: swordGates[0].at: must lie from 0 (track start) to 1 (track end)"},
+        {{{"swordGates", {{{"at", 0.3}, {"moving", {{"speed", 1}}}, {"gates", {{{"kind", "+"}, {"count", 2}}}}}}}},
+         "level_x.json: swordGates[0]: unknown key \"moving\""},
+        {{{"swordPickups", {{{"x", 0}}}}}, "level_x.json: swordPickups[0]: needs \"at\" (share of the track, 0 to 1)"},
+        {{{"fireRateGates", {{{"at", 0.4}}}}}, "level_x.json: fireRateGates[0]: needs \"seconds\", how much it shortens the fire interval"},
+        {{{"fireRateGates", {{{"at", 0.4}, {"seconds", -0.1}}}}}, "level_x.json: fireRateGates[0].seconds: must lie from 0 to 60"},
+        {{{"fireRateGates", {{{"at", 0.4}, {"seconds", "fast"}}}}}, "level_x.json: fireRateGates[0].seconds: must be a number"},
+    };
+    for (const auto& c : cases) {
+        auto r = Marrowind::ReadLevelDesign(Level(c.extra), "level_x.json");
+        EXPECT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error, c.error);
+    }
+}
