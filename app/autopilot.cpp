@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "finger.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
 #include "game/gameplay/enemies/walking_enemy.hpp"
@@ -118,10 +119,8 @@ bool Autopilot::ThrowAtTheBoss() {
 }
 
 bool Autopilot::Tap(GameObject* button, const std::string& why) {
-    auto* rect = button->GetComponent<RectTransform>();
-    if (!rect) return false;
-    const auto corners = rect->GetWorldCorners();
-    pointer_ = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (!button->GetComponent<RectTransform>()) return false;
+    pointer_ = finger::Middle(button);
     if (onDecision) onDecision("autopilot: " + why);
     host_.PointerDown(pointer_);
     boostTap_ = true;

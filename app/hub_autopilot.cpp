@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "finger.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/player/spider_behaviour.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
@@ -34,19 +35,7 @@ bool Shown(const Ref<T>& piece) {
 
 Vector2 Ground(Vector3 v) { return {v.x, v.z}; }
 
-// The middle of a UI element on the screen, and whether a finger there meets it first.
-Vector2 Middle(GameObject* go) {
-    auto* rect = go->GetComponent<RectTransform>();
-    if (!rect) return {Screen::width / 2.0f, Screen::height / 2.0f};
-    const auto corners = rect->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-bool OnTop(GameObject* go) {
-    const auto hits = RaycastAllGraphics(Middle(go));
-    if (hits.empty() || !hits.front().gameObject) return false;
-    GameObject* top = hits.front().gameObject;
-    return top == go || top->transform()->IsChildOf(go->transform());
-}
+using finger::Middle;
 
 std::string LabelOf(const Ref<Text>& label) {
     Text* t = label.alive();
@@ -433,7 +422,7 @@ void HubAutopilot::BuyAtTheStand() {
         return;
     }
     Button* button = stand->upgradeButton.alive();
-    if (!button || !button->gameObject()->activeInHierarchy() || !OnTop(button->gameObject())) {
+    if (!button || !button->gameObject()->activeInHierarchy() || !finger::MeetsFirst(button->gameObject())) {
         if (Time::unscaledTime - lastPayment_ > kDisplayWait) {
             Say("stand " + stand->itemName + ": its display shows no upgrade to buy");
             Next(Goal::Done);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "autopilot.hpp"
+#include "finger.hpp"
 #include "play_feed.hpp"
 #include "content/scenes/boot_scene.hpp"
 #include "content/scenes/main_level_scene.hpp"
@@ -40,21 +41,8 @@ constexpr float kInFrontWait = 5.0f;  // an ad in front of a panel
 constexpr float kDeclineWait = 15.0f;  // the claim's countdown to its decline
 constexpr float kHubWait = 15.0f;      // from the hub arrival to its next button
 
-// The centre of a UI element on the screen.
-Vector2 ScreenCentre(GameObject* go) {
-    auto* rect = go->GetComponent<RectTransform>();
-    if (!rect) return {Screen::width / 2.0f, Screen::height / 2.0f};
-    auto corners = rect->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-
-// Whether `go` is the topmost thing a finger meets at its centre.
-bool InFront(GameObject* go) {
-    const auto hits = RaycastAllGraphics(ScreenCentre(go));
-    if (hits.empty() || !hits.front().gameObject) return false;
-    GameObject* top = hits.front().gameObject;
-    return top == go || top->transform()->IsChildOf(go->transform());
-}
+using finger::MeetsFirst;
+using finger::Middle;
 
 class Session {
 public:
@@ -135,7 +123,7 @@ int Session::PlayLevel(int index) {
         if (!button.get()) break;
         Line(std::string(attempt == 0 ? "tap to play" : "tap to play again") + " (level " +
              std::to_string(PlayFeed::LevelNumber()) + ")");
-        Tap(ScreenCentre(button.get()));
+        Tap(Middle(button.get()));
         started = RunUntil([&] { return feed_->state() == GameState::Gameplay; }, kTapWait);
     }
     if (!started) return Fail("tapping the home panel did not start the run");
@@ -189,10 +177,10 @@ bool Session::PressPanelButton(GameObject* panel, const std::string& name, const
         GameObject* go = button.get();
         if (!go || !go->activeInHierarchy()) return false;
         // A player waits until the button shows, with no ad or overlay in front of it.
-        RunUntil([&] { return !button.get() || InFront(button.get()); }, kInFrontWait);
+        RunUntil([&] { return !button.get() || MeetsFirst(button.get()); }, kInFrontWait);
         if (!button.get()) return false;
         Line(std::string(attempt == 0 ? "press " : "press again ") + name);
-        Tap(ScreenCentre(button.get()));
+        Tap(Middle(button.get()));
         if (RunUntil(took, kTapWait)) return true;
     }
     return false;
