@@ -70,20 +70,27 @@ std::vector<T*> InSight(const std::vector<Ref<T>>& pieces) {
 
 namespace {
 
-// Where a point stands on the runner's track: metres ahead along the track and its offset across
-// it, measured the way the player's own lane is (so a bend ahead does not shift the lanes).
+// Where a point stands on the runner's track, seen from the player: metres ahead of it along
+// the track and the point's offset across it, measured the way the player's own lane is (so a
+// bend ahead does not shift the lanes). A trampoline's throw can land the player ahead of or
+// behind its runner, so the distance is the player's own, not the runner's.
 struct TrackSpot {
     float ahead = 0;
     float lane = 0;
 };
-std::optional<TrackSpot> Along(SplineFollower* follower, Vector3 world, float horizon) {
+std::optional<TrackSpot> Along(const PlayFeed::Cast& cast, Vector3 world, float horizon) {
+    SplineFollower* follower = cast.follower.alive();
     SplineComputer* spline = follower ? follower->spline() : nullptr;
     if (!spline) return std::nullopt;
-    if (Vector3::Distance(world, follower->transform()->position()) > horizon + 5.0f) return std::nullopt;
+    SpiderController* player = cast.controller.alive();
+    const Vector3 eye = player ? player->transform()->position() : follower->transform()->position();
+    if (Vector3::Distance(world, eye) > horizon + 5.0f) return std::nullopt;
     const double length = spline->CalculateLength();
     if (length <= 0) return std::nullopt;
-    const double from = follower->percent();
-    const double p = spline->Project(world, std::max(0.0, from - 10.0 / length), std::min(1.0, from + (horizon + 10.0) / length));
+    const double runner = follower->percent();
+    const double reach = (horizon + 10.0) / length;
+    const double from = spline->Project(eye, std::max(0.0, runner - reach), std::min(1.0, runner + reach));
+    const double p = spline->Project(world, std::max(0.0, from - 10.0 / length), std::min(1.0, from + reach));
     const Vector3 local = Quaternion::Inverse(spline->EvaluateRotation(p)) * (world - spline->EvaluatePosition(p));
     return TrackSpot{static_cast<float>((p - from) * length), local.x};
 }
@@ -166,7 +173,7 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
     ahead = kPickupHorizon;
     const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
-        const auto at = Along(feed_.cast().follower.alive(), piece->transform()->position(), kPickupHorizon);
+        const auto at = Along(feed_.cast(), piece->transform()->position(), kPickupHorizon);
         if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
         ahead = at->ahead;
         lateral = at->lane;
@@ -196,28 +203,31 @@ float Autopilot::KeepClear(float wanted, float current) {
         const void* id;
         float x, halfWidth, ahead;
         std::string name;
+        bool ends = false;  // it ends the run (a fall-off, a hurdle), where a creature only hurts
     };
     std::vector<Hazard> hazards;
-    auto add = [&](Component* piece, std::string name, float margin) {
-        const auto at = Along(feed_.cast().follower.alive(), piece->transform()->position(), kHazardHorizon);
+    auto add = [&](Component* piece, std::string name, float margin, bool ends) {
+        const auto at = Along(feed_.cast(), piece->transform()->position(), kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
-        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, std::move(name)});
+        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, std::move(name), ends});
     };
     const PlayFeed::Cast& cast = feed_.cast();
     for (Marrowind::CuttFail* f : InSight(cast.fallOffs))
-        if (!feed_.Met(f)) add(f, "fall-off zone", kBodyHalfWidth);
+        if (!feed_.Met(f)) add(f, "fall-off zone", kBodyHalfWidth, true);
     if (!feed_.shieldOn())
         for (Marrowind::SpiderHurdle* h : InSight(cast.hurdles))
-            if (!feed_.Met(h)) add(h, "hurdle", kBodyHalfWidth);
+            if (!feed_.Met(h)) add(h, "hurdle", kBodyHalfWidth, true);
     for (SpiderEnemy* c : InSight(cast.creatures))
         if (Untouched(c) && !Edible(c))
-            add(c, "creature " + LevelNumberText(static_cast<int>(c->Level()) + 1), kCreatureMargin);
-    auto blocking = [&](float x) -> const Hazard* {
+            add(c, "creature " + LevelNumberText(static_cast<int>(c->Level()) + 1), kCreatureMargin, false);
+    // A swerve towards a hazard close by carries the body on past where the finger stops: near
+    // ones that would end the run are given room for that where the lane has it.
+    auto blocking = [&](float x, float slack) -> const Hazard* {
         for (const Hazard& h : hazards)
-            if (std::fabs(x - h.x) < h.halfWidth) return &h;
+            if (std::fabs(x - h.x) < h.halfWidth + (h.ends && h.ahead < kHazardHold ? slack : 0.0f)) return &h;
         return nullptr;
     };
-    const Hazard* first = blocking(wanted);
+    const Hazard* first = blocking(wanted, kSwerveOvershoot);
     // Close to a hazard a swerve across it could overshoot into it, and the way to a free spot
     // may lead through it: a close hazard between here and the wanted spot is not crossed.
     const float lo = std::min(current, wanted), hi = std::max(current, wanted);
@@ -232,15 +242,16 @@ float Autopilot::KeepClear(float wanted, float current) {
     const float limit = LaneLimit();
     float best = from;
     float bestDistance = 1e9f;
-    for (int pass = 0; pass < 2 && bestDistance > 1e8f; ++pass)
-        for (int step = 0; step <= 2 * kLaneSteps; ++step) {
-            const float x = -limit + limit * static_cast<float>(step) / kLaneSteps;
-            // Never across a hazard that is close, unless there is no room on this side.
-            if (pass == 0 && close && (x - close->x) * (current - close->x) <= 0) continue;
-            if (blocking(x) || std::fabs(x - from) >= bestDistance) continue;
-            best = x;
-            bestDistance = std::fabs(x - from);
-        }
+    for (const float slack : {kSwerveOvershoot, 0.0f})
+        for (int pass = 0; pass < 2 && bestDistance > 1e8f; ++pass)
+            for (int step = 0; step <= 2 * kLaneSteps; ++step) {
+                const float x = -limit + limit * static_cast<float>(step) / kLaneSteps;
+                // Never across a hazard that is close, unless there is no room on this side.
+                if (pass == 0 && close && (x - close->x) * (current - close->x) <= 0) continue;
+                if (blocking(x, slack) || std::fabs(x - from) >= bestDistance) continue;
+                best = x;
+                bestDistance = std::fabs(x - from);
+            }
     if (bestDistance < 1e8f && std::find(dodged_.begin(), dodged_.end(), first->id) == dodged_.end()) {
         dodged_.push_back(first->id);
         if (onDecision) {
@@ -278,7 +289,7 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     };
     for (G* g : gates) {
         if (g->colliders.empty() || rowPassed(g)) continue;
-        const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
+        const auto at = Along(feed_.cast(), g->transform()->position(), kGateHorizon);
         if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) continue;  // beside a side path
         const void* id = g->colliders.front().get();
         if (at->ahead < nearestAhead - 0.01f && id != nearest) {
@@ -308,14 +319,14 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     }
     Component* target = known->gate.alive();
     if (!target) return false;
-    const auto targetAt = Along(feed_.cast().follower.alive(), target->transform()->position(), kGateHorizon);
+    const auto targetAt = Along(feed_.cast(), target->transform()->position(), kGateHorizon);
     if (!targetAt) return false;
     lateral = targetAt->lane;
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
     for (G* g : row) {
         if (g == target) continue;
-        const auto at = Along(feed_.cast().follower.alive(), g->transform()->position(), kGateHorizon);
+        const auto at = Along(feed_.cast(), g->transform()->position(), kGateHorizon);
         if (!at) continue;
         const float x = at->lane;
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;

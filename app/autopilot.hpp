@@ -52,6 +52,7 @@ public:
     static constexpr float kOffLane = 4.0f;          // metres off the lane's centre: another path's piece
     static constexpr float kBodyHalfWidth = 0.7f;    // the creature's half width, with room to spare
     static constexpr float kCreatureMargin = 0.6f;   // the body's half width beside a run creature it passes close
+    static constexpr float kSwerveOvershoot = 0.6f;  // metres a swerve runs on past its aim, kept from close run-enders
     static constexpr int kLaneSteps = 29;            // spots tried on each side of the centre
     static constexpr float kThrowEvery = 0.4f;       // seconds between taps at a boss
 

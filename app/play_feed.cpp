@@ -8,6 +8,7 @@
 #include "content/templates/track_objects.hpp"
 #include "game/core/framework/saturating.hpp"
 #include "game/core/state/data_base.hpp"
+#include "game/gameplay/enemies/fail_line.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
 #include "game/gameplay/enemies/spwan_manager.hpp"
 #include "game/gameplay/enemies/walking_enemy.hpp"
@@ -18,6 +19,7 @@
 #include "game/gameplay/level/progression_system.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
+#include "game/gameplay/player/health_ui_handler.hpp"
 #include "game/gameplay/player/input_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
@@ -25,6 +27,7 @@
 #include "game/gameplay/track/boss_fight.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "game/gameplay/track/gate.hpp"
+#include "game/gameplay/track/junctions.hpp"
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "game/gameplay/variants/firing_system.hpp"
@@ -53,6 +56,13 @@ std::string Badge(int level) {
     char badge[16];
     std::snprintf(badge, sizeof badge, "%02d", level);
     return badge;
+}
+
+// A run creature's number as its badge shows it: a boost that makes it edible keeps the number.
+std::string BadgeShown(const RunCreatureBase* creature) {
+    if (HealthUIHandler* badge = creature->_levelCanvas.get())
+        if (Text* number = badge->levelTextCount.get(); number && !number->text.empty()) return number->text;
+    return Badge(static_cast<int>(creature->Level()) + 1);
 }
 
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
@@ -247,8 +257,14 @@ void PlayFeed::ListenToTheScene() {
         MarkMet(piece);
         Say("end piece " + Badge(static_cast<int>(piece->spiderLevel) + 1) + " set off: it falls away");
     });
-    // A run creature is spent once anything has touched it; no line names it yet.
+    // A run creature is spent once anything has touched it; the player's meeting is named.
     Listen(RunCreatureBase::OnCreatureLatched, [this](RunCreatureBase* creature) { MarkMet(creature); });
+    Listen(SpiderEnemy::OnCreatureMet, [this](SpiderEnemy* creature, bool eaten) {
+        const std::string badge = BadgeShown(creature);
+        const std::string level = " at creature level " + std::to_string(CreatureLevel());
+        ++(eaten ? tally_.creaturesEaten : tally_.creaturesHurt);
+        Say(eaten ? "creature " + badge + " eaten" + level : "hurt by creature " + badge + level);
+    });
     Listen(SpwanManager::OnEnemySpawned, [this](AI* enemy) { cast_.walkingEnemies.emplace_back(enemy); });
     Listen(SwordGates::OnSwordGatePassed, [this](SwordGates* gate) {
         MarkMet(gate);
@@ -265,6 +281,39 @@ void PlayFeed::ListenToTheScene() {
         FiringSystem* firing = refs ? refs->firingSystem.alive() : nullptr;
         Say("fire-rate gate -" + FormatFloat(gate->fireratevalue) + " s passed" +
             (firing ? ": shot interval " + FormatFloat(std::max(0.0f, firing->fireRateTime)) + " s" : std::string()));
+    });
+    Listen(AI::OnKilled, [this](AI* enemy, AI::Killer killer) {
+        MarkMet(enemy);
+        ++tally_.enemiesKilled;
+        switch (killer) {
+            case AI::Killer::Runner: Say("walking enemy killed by the creature"); break;
+            case AI::Killer::Damage: Say("walking enemy killed by damage"); break;
+            case AI::Killer::Fence: Say("walking enemy killed at a fence"); break;
+            case AI::Killer::FailLine:
+                ++tally_.failLineCrossings;
+                Say("fail line crossed by a walking enemy");
+                break;
+        }
+    });
+    Listen(SpwanManager::OnWaveDone, [this](SpwanManager*) {
+        ++tally_.wavesWon;
+        Say("wave done: every walking enemy is down");
+    });
+    Listen(Marrowind::JunctionSwitcher::OnJunctionTaken, [this](Character_Systems::Junction_System::Junction* junction) {
+        SplineFollower* follower = cast_.follower.get();
+        const std::string speed = follower ? " at speed " + FormatFloat(follower->followSpeed) : "";
+        ++tally_.junctionsTaken;
+        Say(junction->gateType == Marrowind::GateType::Enter ? "junction taken in: onto a side path" + speed
+                                                               : "junction taken out: back onto the track" + speed);
+    });
+    Listen(Marrowind::SideBonusLevel::OnOffered,
+           [this](Marrowind::SideBonusLevel*) { Say("side bonus path offered: a rewarded ad asked for"); });
+    Listen(Marrowind::SideBonusLevel::OnOpened,
+           [this](Marrowind::SideBonusLevel*) { Say("side bonus path opened by the ad's reward"); });
+    Listen(Marrowind::Cage::OnCageOpening, [this](Marrowind::Cage* cage) {
+        MarkMet(cage);
+        ++tally_.cagesOpened;
+        Say("cage opened: the runner waits while its animal jumps out");
     });
     Listen(EndPointDetaction::OnEndPointReached,
            [this] { Say("end point reached at creature level " + std::to_string(CreatureLevel())); });
@@ -302,6 +351,7 @@ void PlayFeed::WatchTheLevel() {
         return "hurdle passed clear";
     });
     WatchPassing<Marrowind::Fence>([](Marrowind::Fence*) -> Line { return "fence: passed through"; });
+    WatchPassing<::Fail>([](::Fail*) -> Line { return "fail line passed: no walking enemy may reach it"; });
     WatchPassing<Magnet>([](Magnet*) -> Line { return "timed magnet passed by"; });
     WatchPassing<HurdleHandling>([](HurdleHandling* h) -> Line {
         return std::string("switch passed: it showed ") + (h->CanPlay ? "a hurdle" : "food");

@@ -112,6 +112,17 @@ public:
         Pieces<PickUpSowrd> swordPickups;
     };
 
+    // How often the run met each kind of encounter, over every scene.
+    struct Tally {
+        int creaturesEaten = 0;
+        int creaturesHurt = 0;  // hurts the player took from run creatures
+        int enemiesKilled = 0;  // walking enemies, whatever ended them
+        int failLineCrossings = 0;
+        int wavesWon = 0;
+        int junctionsTaken = 0;
+        int cagesOpened = 0;
+    };
+
     explicit PlayFeed(Sink line);
     PlayFeed(const PlayFeed&) = delete;
     PlayFeed& operator=(const PlayFeed&) = delete;
@@ -141,6 +152,7 @@ public:
     const std::string& lastPanel() const { return lastPanel_; }
     const std::vector<std::string>& analyticsNames() const { return analyticsNames_; }
     int coins() const { return coins_ < 0 ? 0 : coins_; }
+    const Tally& tally() const { return tally_; }
     int faults() const { return faults_; }
     const std::string& firstFault() const { return firstFault_; }
 
@@ -193,6 +205,7 @@ private:
     std::string lastPanel_;
     int coins_ = -1;
     std::vector<std::string> analyticsNames_;
+    Tally tally_;
     int faults_ = 0;
     std::string firstFault_;
 };

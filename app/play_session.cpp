@@ -324,6 +324,14 @@ int Session::Run() {
         }
         summary_.coins = feed_->coins();
         if (Marrowind::CurrencyManager* wallet = feed_->cast().wallet.get()) summary_.coins = wallet->Coins;
+        const PlayFeed::Tally& met = feed_->tally();
+        summary_.creaturesEaten = met.creaturesEaten;
+        summary_.creaturesHurt = met.creaturesHurt;
+        summary_.enemiesKilled = met.enemiesKilled;
+        summary_.failLineCrossings = met.failLineCrossings;
+        summary_.wavesWon = met.wavesWon;
+        summary_.junctionsTaken = met.junctionsTaken;
+        summary_.cagesOpened = met.cagesOpened;
         summary_.levelReached = PlayFeed::LevelNumber();
         summary_.frames = Time::frameCount;
         summary_.simulatedSeconds = Time::unscaledTime;
@@ -353,9 +361,13 @@ int Session::Run() {
         std::snprintf(text, sizeof text,
                       "Summary: %d level(s) played, %d completed, %d failed, %d revived; %d bonus scene(s) visited, "
                       "%d hub visit(s); coins %d; level reached %d; "
+                      "creatures %d eaten, %d hurt; walking enemies %d killed, %d through a fail line; %d wave(s) won; "
+                      "%d junction(s) taken; %d cage(s) opened; "
                       "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged%s.",
                       summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.bonusScenes,
-                      summary_.hubVisits, summary_.coins, summary_.levelReached,
+                      summary_.hubVisits, summary_.coins, summary_.levelReached, summary_.creaturesEaten,
+                      summary_.creaturesHurt, summary_.enemiesKilled, summary_.failLineCrossings, summary_.wavesWon,
+                      summary_.junctionsTaken, summary_.cagesOpened,
                       summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged,
                       lost.c_str());
         print_(text);

@@ -44,6 +44,15 @@ struct PlaySummary {
     int bonusScenes = 0;  // loads of the shooting level or the race a claim led to
     int hubVisits = 0;    // walks into the free-play hub
     int coins = 0;
+    // What the run met: run creatures eaten and hurts taken from them, walking enemies killed
+    // (those that reached a fail line among them), waves won, junctions taken and cages opened.
+    int creaturesEaten = 0;
+    int creaturesHurt = 0;
+    int enemiesKilled = 0;
+    int failLineCrossings = 0;
+    int wavesWon = 0;
+    int junctionsTaken = 0;
+    int cagesOpened = 0;
     int levelReached = 0;  // the stored level counter + 1 at the end
     long frames = 0;
     double simulatedSeconds = 0;

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/core/state/game_managers.hpp"
+#include "game/gameplay/enemies/spider_enemy.hpp"
+#include "game/gameplay/enemies/spwan_manager.hpp"
+#include "game/gameplay/enemies/walking_enemy.hpp"
+#include "game/gameplay/player/health_ui_handler.hpp"
+#include "game/gameplay/track/junctions.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/gate.hpp"
@@ -18,6 +24,7 @@
 #include "platform/physics.hpp"
 #include "platform/scene.hpp"
 #include "platform/services/phone.hpp"
+#include "platform/ui.hpp"
 
 using namespace platform;
 
@@ -87,6 +94,56 @@ TEST_F(PlayFeedTest, EncountersAreNamedWhenRaisedAndAMetPieceIsNeverPassed) {
     GameManagers::changeGameState.Invoke(GameState::Gameplay);
     EXPECT_EQ(feed.state(), GameState::Gameplay);
     EXPECT_EQ(lines.back(), "state Gameplay (level 1)");
+}
+
+// The encounters of run creatures, walking enemies, junctions and cages, each named and counted
+// as the game tells it.
+TEST_F(PlayFeedTest, EveryEncounterOfTheRunIsNamedAndCounted) {
+    auto* creature = GameObject::Create("RunCreature")->AddComponent<SpiderEnemy>();
+    auto* badge = GameObject::Create("Badge", creature->transform())->AddComponent<HealthUIHandler>();
+    badge->levelTextCount = GameObject::Create("Number", badge->transform())->AddComponent<Text>();
+    creature->_levelCanvas = badge;
+    creature->_level = SpiderLevel9;
+    auto* enter = GameObject::Create("Enter")->AddComponent<Character_Systems::Junction_System::Junction>();
+    auto* exit = GameObject::Create("Exit")->AddComponent<Character_Systems::Junction_System::Junction>();
+    exit->gateType = Marrowind::GateType::Exit;
+    auto* cage = GameObject::Create("Cage")->AddComponent<Marrowind::Cage>();
+    host.Step();
+    ASSERT_EQ(badge->levelTextCount->text, "09");
+    creature->SetEatAble();  // a boost: its level drops, the number it shows stays
+
+    struct Case {
+        std::function<void()> raise;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {[&] { SpiderEnemy::OnCreatureMet.Invoke(creature, true); }, "creature 09 eaten at creature level 0"},
+        {[&] { SpiderEnemy::OnCreatureMet.Invoke(creature, false); }, "hurt by creature 09 at creature level 0"},
+        {[] { AI::OnKilled.Invoke(nullptr, AI::Killer::Runner); }, "walking enemy killed by the creature"},
+        {[] { AI::OnKilled.Invoke(nullptr, AI::Killer::Damage); }, "walking enemy killed by damage"},
+        {[] { AI::OnKilled.Invoke(nullptr, AI::Killer::Fence); }, "walking enemy killed at a fence"},
+        {[] { AI::OnKilled.Invoke(nullptr, AI::Killer::FailLine); }, "fail line crossed by a walking enemy"},
+        {[] { SpwanManager::OnWaveDone.Invoke(nullptr); }, "wave done: every walking enemy is down"},
+        {[&] { Marrowind::JunctionSwitcher::OnJunctionTaken.Invoke(enter); }, "junction taken in: onto a side path"},
+        {[&] { Marrowind::JunctionSwitcher::OnJunctionTaken.Invoke(exit); }, "junction taken out: back onto the track"},
+        {[] { Marrowind::SideBonusLevel::OnOffered.Invoke(nullptr); }, "side bonus path offered: a rewarded ad asked for"},
+        {[] { Marrowind::SideBonusLevel::OnOpened.Invoke(nullptr); }, "side bonus path opened by the ad's reward"},
+        {[&] { Marrowind::Cage::OnCageOpening.Invoke(cage); }, "cage opened: the runner waits while its animal jumps out"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        c.raise();
+        EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    }
+    EXPECT_TRUE(feed.Met(cage));
+    const PlayFeed::Tally& met = feed.tally();
+    EXPECT_EQ(met.creaturesEaten, 1);
+    EXPECT_EQ(met.creaturesHurt, 1);
+    EXPECT_EQ(met.enemiesKilled, 4);
+    EXPECT_EQ(met.failLineCrossings, 1);
+    EXPECT_EQ(met.wavesWon, 1);
+    EXPECT_EQ(met.junctionsTaken, 2);
+    EXPECT_EQ(met.cagesOpened, 1);
 }
 
 TEST_F(PlayFeedTest, AReloadListensAnewOnceAndStartsFromTheScenesState) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "10fc88106b401ad302812c5ab1d0ca89d9382f83302e374c81012d755f145719";
+constexpr const char* kGoldenDigest = "d152acdd2013abb2f458d75791d5d323910ef2d75fe6b44200bffac31c04c1ae";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

@@ -109,7 +109,7 @@ TEST_F(PlaySessionTest, WithoutTheRevivesRewardTheRetryButtonReplaysTheLevel) {
               2);
 }
 
-// What the shipped levels place, as the play log names each meeting with it.
+// What the shipped levels place and what the run meets there, as the play log names each.
 TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
     PlayOptions o = Options(1);
     o.levels = 10;
@@ -122,6 +122,43 @@ TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
                                 "end creature", "tapping to throw at the boss"})
         EXPECT_TRUE(Has(s.log, meeting)) << meeting;
     EXPECT_FALSE(Has(s.log, "thrown off the track")) << "the autopilot keeps clear of fall-offs";
+
+    // The run's encounters, each named as the game raises it and counted in the summary: the wave
+    // level lets one walking enemy slip past to its fail line, which fails the run, and the
+    // revive's run goes on to win the wave.
+    for (const char* meeting : {" eaten at creature level ", "hurt by creature ", "walking enemy killed by the creature",
+                                "walking enemy killed at a fence", "fail line passed", "fail line crossed by a walking enemy",
+                                "wave done: every walking enemy is down", "junction taken in: onto a side path at speed 10",
+                                "junction taken out: back onto the track at speed ", "side bonus path offered",
+                                "side bonus path opened", "cage opened"})
+        EXPECT_TRUE(Has(s.log, meeting)) << meeting;
+    EXPECT_GE(s.completed, 8) << "most levels are won";
+
+    // On the wave level: the crossing fails the run, the revive goes on, the wave is won after it.
+    auto at = [&](const std::string& part, std::size_t from = 0) {
+        for (std::size_t i = from; i < s.log.size(); ++i)
+            if (s.log[i].find(part) != std::string::npos) return i;
+        return s.log.size();
+    };
+    const std::size_t crossed = at("fail line crossed");
+    ASSERT_LT(crossed, s.log.size());
+    EXPECT_NE(s.log[crossed + 1].find("state Fail (level 3)"), std::string::npos) << s.log[crossed + 1];
+    const std::size_t revived = at("revived (level 3)", crossed);
+    const std::size_t won = at("wave done", revived);
+    ASSERT_LT(won, s.log.size());
+    EXPECT_NE(s.log[won + 1].find("state Complete (level 3)"), std::string::npos) << "the win follows its cause";
+    EXPECT_EQ(at("fail line crossed", crossed + 1), s.log.size()) << "one crossing, never after the win";
+
+    // Every junction taken onto a side path leads back onto the track.
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const std::string& l) { return l.find("junction taken in") != std::string::npos; }),
+              std::count_if(s.log.begin(), s.log.end(), [](const std::string& l) { return l.find("junction taken out") != std::string::npos; }));
+    EXPECT_EQ(s.failLineCrossings, 1);
+    EXPECT_EQ(s.wavesWon, 1);
+    EXPECT_GE(s.enemiesKilled, 9);
+    EXPECT_GT(s.creaturesEaten, 0);
+    EXPECT_GT(s.creaturesHurt, 0);
+    EXPECT_EQ(s.junctionsTaken, 4);
+    EXPECT_EQ(s.cagesOpened, 2);
 }
 
 // A won level's claim leads on as the game routes it, and only main levels count: with fresh

@@ -12,6 +12,6 @@ bool RaiseLevelFail() {
 void Fail::OnTriggerEnter(platform::Collider* other) {
     AI* enemy = AI::On(other);
     if (!enemy || enemy->IsDestroyed()) return;  // killed earlier in this step: nothing reached the line
-    enemy->DestroyObject();
+    enemy->DestroyBy(AI::Killer::FailLine);
     RaiseLevelFail();
 }

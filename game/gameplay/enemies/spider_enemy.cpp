@@ -35,6 +35,7 @@ void SpiderEnemy::Reset() { _level = static_cast<SpiderLevel>(aiLevel); }
 void SpiderEnemy::GroundAction(Marrowind::SpiderHandler* player) {
     SoundHandler* sound = SoundHandler::Instance();
     ViberationManager* haptics = ViberationManager::Instance.alive();
+    OnCreatureMet.Invoke(this, player->currentSpiderLevel >= _level);
     if (player->currentSpiderLevel < _level) {
         RefrenceManager* refs = RefrenceManager::Instance();
         if (CameraSateController* cam = refs ? refs->cameraSateController.alive() : nullptr) cam->ShakeCamera();

@@ -9,9 +9,13 @@
 #pragma once
 
 #include "game/gameplay/track/run_creature.hpp"
+#include "platform/event.hpp"
 
 class SpiderEnemy : public RunCreatureBase {
 public:
+    // The player met this creature: it is eaten (true), or it hurts the player (false).
+    static inline platform::Event<SpiderEnemy*, bool> OnCreatureMet{platform::Lifetime::Scene};
+
     static constexpr float kBarStep = 0.25f;
     static constexpr float kDeathJumpSide = 20.0f;
     static constexpr float kDeathJumpPower = 6.0f;

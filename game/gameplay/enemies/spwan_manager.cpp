@@ -80,8 +80,10 @@ void SpwanManager::SetParent(Transform* child, Transform* parent) { child->SetPa
 void SpwanManager::KillCount() {
     totalEenmy = std::max(0, totalEenmy - 1);
     ShowCount();
-    if (totalEenmy > 0) return;
-    if (!RaiseLevelComplete()) return;
+    // A run no longer on is not won again: deaths past zero, or after a failure, change nothing.
+    if (totalEenmy > 0 || GameManagers::gameState != GameState::Gameplay) return;
+    OnWaveDone.Invoke(this);  // before the win, so that what listens hears the cause first
+    RaiseLevelComplete();
     if (ParticleSystem* p = win.alive()) p->Play();
 }
 

@@ -28,6 +28,8 @@ class SpwanManager : public Singleton<SpwanManager> {
 public:
     // A walking enemy of the wave was made and set walking.
     static inline platform::Event<AI*> OnEnemySpawned{platform::Lifetime::Scene};
+    // The wave's last enemy died in a running level: raised just before it is won.
+    static inline platform::Event<SpwanManager*> OnWaveDone{platform::Lifetime::Scene};
 
     static constexpr float kSpawnInterval = 1.0f;
     // Spawned enemies stand at a whole-number world x in (kSpreadLow, kSpreadHigh].

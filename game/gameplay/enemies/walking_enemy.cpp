@@ -23,7 +23,7 @@ void AI::Awake() {
     aiHealthSystem.m_MaxHealth = static_cast<float>(Health);
     aiHealthSystem.m_Health = static_cast<float>(Health);
     if (HealthUIHandler* badge = aiHealthSystem.healthUiHandler.alive()) badge->SetLevel(Health);
-    aiHealthSystem.OnDeath().Subscribe(this, &AI::DestroyObject);
+    aiHealthSystem.OnDeath().Subscribe(this, [this] { DestroyBy(Killer::Damage); });
     GameManagers::onLevelFail.Subscribe(this, &AI::OnGameFail);
     GameManagers::onGameplay.Subscribe(this, &AI::OnGameResume);
     // Fences stand below this layer; they find walking enemies through the hook.
@@ -49,12 +49,13 @@ void AI::Damage(float damageAmount, Vector3 hitPoint) {
 
 void AI::OnTriggerEnter(Collider* other) {
     if (isHuman) return;
-    if (track_contact::Carried<SpiderController>(other)) DestroyObject();
+    if (track_contact::Carried<SpiderController>(other)) DestroyBy(Killer::Runner);
 }
 
-void AI::DestroyObject() {
+void AI::DestroyBy(Killer killer) {
     if (isDestroyed_) return;
     isDestroyed_ = true;
+    OnKilled.Invoke(this, killer);
     if (GameObject* model = visual.alive()) Tween::Kill(model->transform());
     if (Collider* c = GetComponent<Collider>()) c->set_enabled(false);
     SoundHandler* sound = SoundHandler::Instance();

@@ -11,6 +11,7 @@
 #include "game/core/framework/damageable.hpp"
 #include "game/gameplay/player/health_system.hpp"
 #include "platform/animator.hpp"
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -24,6 +25,11 @@ class SpiderHandler;
 
 class AI : public platform::Component, public TARNWICK::HealthSystem::IDamageable {
 public:
+    // What ended a walking enemy: the player's body, damage, a fence or the fail line.
+    enum class Killer { Runner, Damage, Fence, FailLine };
+    // Raised once for each enemy, as it dies, before the wave counts it.
+    static inline platform::Event<AI*, Killer> OnKilled{platform::Lifetime::Scene};
+
     static constexpr int kHitCoins = 1;
 
     TARNWICK::HealthSystem::HealthSystem aiHealthSystem;
@@ -43,7 +49,9 @@ public:
     bool IsDestroyed() const override { return isDestroyed_; }
     void SetIsDestroyed(bool value) override { isDestroyed_ = value; }
     void Damage(float damageAmount, platform::Vector3 hitPoint) override;
-    void DestroyObject() override;
+    // The damage interface's kill, which the fences call.
+    void DestroyObject() override { DestroyBy(Killer::Fence); }
+    void DestroyBy(Killer killer);
 
     void StartWalking();
     void StartWalk();

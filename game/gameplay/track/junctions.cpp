@@ -53,11 +53,12 @@ void JunctionSwitcher::SetJunctionSelf(Character_Systems::Junction_System::Junct
     if (junction->gateType == GateType::Enter) {
         UpDateClampingValue(kEnterLane);
         follower->followSpeed = kEnterSpeed;
-        return;
+    } else {
+        UpDateClampingValue(kExitLane);
+        // Crossed before the run's speed was sampled: a saved 0 would stall the runner.
+        if (cureentSpeed > 0) follower->followSpeed = cureentSpeed;
     }
-    UpDateClampingValue(kExitLane);
-    // Crossed before the run's speed was sampled: a saved 0 would stall the runner.
-    if (cureentSpeed > 0) follower->followSpeed = cureentSpeed;
+    OnJunctionTaken.Invoke(junction);
 }
 
 void JunctionSwitcher::UpDateClampingValue(float clampValue) {
@@ -81,6 +82,7 @@ void SideBonusLevel::OnTriggerEnter(Collider* other) {
     if (offer && !offer->enabled()) return;  // made once
     if (offer) offer->set_enabled(false);
     SidBonusLevelAd();
+    OnOffered.Invoke(this);
 }
 
 void SideBonusLevel::SidBonusLevelAd() {
@@ -94,6 +96,7 @@ void SideBonusLevel::SidBonusLevelAd() {
 void SideBonusLevel::OnAdSuccessOpenGate() {
     if (Collider* c = bonusGateFront.alive()) c->set_enabled(true);
     if (Collider* c = bonusGateBack.alive()) c->set_enabled(true);
+    OnOpened.Invoke(this);
 }
 
 // --- track cage ---------------------------------------------------------------------------
@@ -128,6 +131,7 @@ Routine Cage::Open() {
     if (TweenAnimation* opening = cage.alive()) opening->DORestart();
     if (SplineFollower* f = PlayerFollower()) f->set_enabled(false);
     CreatureTrigger(spiderHandler.alive(), "Idle");
+    OnCageOpening.Invoke(this);
     co_await WaitForSeconds{kOpenSeconds};
 
     if (ParticleSystem* p = cagebreak.alive()) p->Play();

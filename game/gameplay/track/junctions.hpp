@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/event.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
@@ -48,6 +49,9 @@ namespace Marrowind {
 
 class JunctionSwitcher : public platform::Component {
 public:
+    // The runner was moved onto the junction's spline, with its lane and speed set.
+    static inline platform::Event<Character_Systems::Junction_System::Junction*> OnJunctionTaken{platform::Lifetime::Scene};
+
     static constexpr float kSampleDelay = 0.2f;
     static constexpr float kEnterSpeed = 10.0f;
     static constexpr float kEnterLane = 0.5f;
@@ -70,6 +74,10 @@ class SideBonusLevel : public platform::Component {
 public:
     static inline platform::Ref<SideBonusLevel> instance;  // the last side path that started
     static inline const platform::StaticReset instanceReset{platform::Lifetime::Host, [] { instance = nullptr; }};
+    // The player ran through the offer and the rewarded ad was asked for.
+    static inline platform::Event<SideBonusLevel*> OnOffered{platform::Lifetime::Scene};
+    // The ad's reward opened the path's junctions.
+    static inline platform::Event<SideBonusLevel*> OnOpened{platform::Lifetime::Scene};
 
     platform::Ref<platform::Collider> bonusGateFront;
     platform::Ref<platform::Collider> bonusGateBack;
@@ -84,6 +92,9 @@ public:
 
 class Cage : public platform::Component {
 public:
+    // The cage's opening began: the runner waits for it.
+    static inline platform::Event<Cage*> OnCageOpening{platform::Lifetime::Scene};
+
     static constexpr float kOpenSeconds = 0.5f;
     static constexpr float kJumpOutSeconds = 1.0f;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../track/track_fixture.hpp"
 #include "game/gameplay/enemies/spider_enemy.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
@@ -71,7 +73,12 @@ TEST_F(RunCreatures, PlayerOfTheCreaturesLevelOrHigherEatsItAWeakerOneIsHurt) {
         Creature enemy = RunCreature(c.creature);
         host.Step();
         ClearFeedback();
+        std::vector<bool> met;
+        SpiderEnemy::OnCreatureMet.Subscribe([&](SpiderEnemy* c, bool eaten) {
+            if (c == enemy.piece) met.push_back(eaten);
+        });
         enemy.piece->OnTriggerEnter(collider);
+        EXPECT_EQ(met, std::vector<bool>{c.eaten}) << "the meeting is told as it happens";
         EXPECT_EQ(enemy.piece->spiderHandler.get(), creature);
         EXPECT_NEAR(Bar(), c.eaten ? 0.75f : 0.25f, 1e-4);
         EXPECT_EQ(enemy.piece->gameObject()->activeSelf(), !c.eaten);
@@ -83,6 +90,8 @@ TEST_F(RunCreatures, PlayerOfTheCreaturesLevelOrHigherEatsItAWeakerOneIsHurt) {
         // Latched: a creature that hurt the player never reacts again.
         enemy.piece->OnTriggerEnter(collider);
         EXPECT_NEAR(Bar(), c.eaten ? 0.75f : 0.25f, 1e-4);
+        EXPECT_EQ(met.size(), 1u);
+        SpiderEnemy::OnCreatureMet.Clear();
         eat->Stop();
     }
 }
@@ -120,6 +129,8 @@ TEST_F(RunCreatures, EdibleDuringASpecialBoostAndStrongAgainAfterIt) {
     SetLevelNumber(2);
     EXPECT_EQ(second.number->color, HealthUIHandler::kCannotEat);
 
+    std::vector<bool> eaten;
+    SpiderEnemy::OnCreatureMet.Subscribe([&](SpiderEnemy*, bool e) { eaten.push_back(e); });
     special->ApplyBooster();
     EXPECT_EQ(first.piece->LevelAI(), SpiderLevel1);
     EXPECT_EQ(second.number->color, HealthUIHandler::kCanEat);  // the boost's upgrade event recolours
@@ -134,6 +145,7 @@ TEST_F(RunCreatures, EdibleDuringASpecialBoostAndStrongAgainAfterIt) {
     second.piece->OnTriggerEnter(collider);
     EXPECT_TRUE(second.piece->gameObject()->activeSelf());
     EXPECT_EQ(Sounds("highLevel"), 1);
+    EXPECT_EQ(eaten, (std::vector<bool>{true, false})) << "eaten in the boost, hurting after it";
 }
 
 TEST_F(RunCreatures, AShieldLeavesThemEdibleForTheRestOfTheScene) {

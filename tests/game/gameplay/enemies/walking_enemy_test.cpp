@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "../track/track_fixture.hpp"
 #include "game/gameplay/enemies/fail_line.hpp"
@@ -133,8 +135,11 @@ TEST_F(Wave, ThreeEntriesShowFourAndTheFourthDeathCompletesTheLevelOnce) {
     EXPECT_EQ(levelCompletes, 0);
     EXPECT_EQ(GameManagers::gameState, GameState::Gameplay);
 
+    std::vector<GameState> stateAtWaveDone;
+    SpwanManager::OnWaveDone.Subscribe([&](SpwanManager*) { stateAtWaveDone.push_back(GameManagers::gameState); });
     extra->DestroyObject();
     EXPECT_EQ(levelCompletes, 1);
+    EXPECT_EQ(stateAtWaveDone, std::vector<GameState>{GameState::Gameplay}) << "told once, before the win";
     EXPECT_EQ(barText->text, "00");
     EXPECT_FALSE(barVisual->activeSelf());
     EXPECT_TRUE(spawner->win->isPlaying());
@@ -142,6 +147,7 @@ TEST_F(Wave, ThreeEntriesShowFourAndTheFourthDeathCompletesTheLevelOnce) {
     // Deaths past zero raise nothing more.
     Enemy(1)->DestroyObject();
     EXPECT_EQ(levelCompletes, 1);
+    EXPECT_EQ(stateAtWaveDone.size(), 1u);
     EXPECT_EQ(spawner->totalEenmy, 0);
 }
 
@@ -260,6 +266,38 @@ TEST_F(Wave, TwoContactsAndABulletInOneStepCountOneKill) {
     Ref<GameObject> gone = enemy->gameObject();
     host.Step();
     EXPECT_EQ(gone.get(), nullptr);
+}
+
+// Each death is told once, with what ended the enemy, however many blows land in its step.
+TEST_F(Wave, EveryDeathIsToldOnceWithWhatEndedIt) {
+    Spawner(5);
+    auto* fence = Piece<Marrowind::Fence>("Fence");
+    auto* line = Piece<::Fail>("FailLine");
+    host.Step();
+    Play();
+    struct Blow {
+        const char* name;
+        std::function<void(AI*)> land;
+        AI::Killer killer;
+    };
+    const std::vector<Blow> blows = {
+        {"the runner's body", [&](AI* e) { e->OnTriggerEnter(collider); }, AI::Killer::Runner},
+        {"damage", [](AI* e) { e->Damage(5, {}); }, AI::Killer::Damage},
+        {"a fence", [&](AI* e) { fence->OnTriggerEnter(e->GetComponent<Collider>()); }, AI::Killer::Fence},
+        {"the fail line", [&](AI* e) { line->OnTriggerEnter(e->GetComponent<Collider>()); }, AI::Killer::FailLine},
+    };
+    for (const Blow& first : blows) {
+        SCOPED_TRACE(first.name);
+        AI* enemy = Enemy(2);
+        std::vector<AI::Killer> told;
+        AI::OnKilled.Subscribe([&, enemy](AI* dead, AI::Killer k) {
+            if (dead == enemy) told.push_back(k);
+        });
+        first.land(enemy);
+        for (const Blow& later : blows) later.land(enemy);
+        EXPECT_EQ(told, std::vector<AI::Killer>{first.killer});
+        AI::OnKilled.Clear();
+    }
 }
 
 TEST_F(Wave, TheBodyOfTheRunnerKillsAnEnemyButNotAHuman) {

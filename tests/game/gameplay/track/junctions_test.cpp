@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/gameplay/track/junctions.hpp"
 #include "platform/log.hpp"
 #include "rewarded_fixture.hpp"
@@ -59,6 +62,8 @@ TEST_F(Junctions, EntryGivesSpeedTenAndANarrowLaneItsExitTheSavedSpeedAndAWideLa
 
     const Vector3 before = Runner();
     const Vector3 player = controller->transform()->position();
+    std::vector<std::pair<GateType, float>> taken;  // each junction as told, with the speed it left
+    JunctionSwitcher::OnJunctionTaken.Subscribe([&](Junction* j) { taken.emplace_back(j->gateType, follower->followSpeed); });
     enter->OnTriggerEnter(collider);
     EXPECT_EQ(follower->spline(), side);
     EXPECT_NEAR(Runner().z, before.z, 1e-3);  // the nearest point: no jump along the track
@@ -79,6 +84,7 @@ TEST_F(Junctions, EntryGivesSpeedTenAndANarrowLaneItsExitTheSavedSpeedAndAWideLa
     EXPECT_FLOAT_EQ(follower->followSpeed, 14);
     EXPECT_FLOAT_EQ(LaneMin(), 2.5f);
     EXPECT_FLOAT_EQ(LaneMax(), 2.5f);
+    EXPECT_EQ(taken, (std::vector<std::pair<GateType, float>>{{GateType::Enter, 10.0f}, {GateType::Exit, 14.0f}}));
 
     // No latch: crossing again switches and sets the same again.
     enter->OnTriggerEnter(collider);
@@ -115,8 +121,11 @@ TEST_F(Junctions, OnlyAColliderCarryingTheSwitcherIsSwitched) {
     auto* stranger = GameObject::Create("Stranger")->AddComponent<BoxCollider>();
     Play();
     follower->followSpeed = 8;
+    int taken = 0;
+    JunctionSwitcher::OnJunctionTaken.Subscribe([&](Junction*) { ++taken; });
     enter->OnTriggerEnter(stranger);
     enter->OnTriggerEnter(nullptr);
+    EXPECT_EQ(taken, 0);
     EXPECT_EQ(follower->spline(), track);
     EXPECT_FLOAT_EQ(follower->followSpeed, 8);
 }
@@ -165,11 +174,16 @@ TEST_P(SidePath, ItsJunctionsOpenOnlyOnTheOffersReward) {
     path->OnTriggerEnter(stranger);
     EXPECT_TRUE(offer->enabled());
 
+    int offered = 0, opened = 0;
+    Marrowind::SideBonusLevel::OnOffered.Subscribe([&](Marrowind::SideBonusLevel*) { ++offered; });
+    Marrowind::SideBonusLevel::OnOpened.Subscribe([&](Marrowind::SideBonusLevel*) { ++opened; });
     path->OnTriggerEnter(collider);
     EXPECT_FALSE(offer->enabled());
+    EXPECT_EQ(offered, 1);
     host.RunSeconds(3);
     EXPECT_EQ(front->enabled(), Granted());
     EXPECT_EQ(back->enabled(), Granted());
+    EXPECT_EQ(opened, Granted() ? 1 : 0);
 
     // The offer is made once.
     LogCapture log;
@@ -177,6 +191,8 @@ TEST_P(SidePath, ItsJunctionsOpenOnlyOnTheOffersReward) {
     host.RunSeconds(3);
     EXPECT_EQ(log.count(LogLevel::Info) + log.count(LogLevel::Warning), 0);
     EXPECT_EQ(front->enabled(), Granted());
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(opened, Granted() ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SidePath,
@@ -238,7 +254,10 @@ TEST_F(TrackCage, StopsTheRunnerForASecondAndAHalfWhileItOpens) {
     follower->followSpeed = 8;
     RunGameSeconds(0.5);
     ClearFeedback();
+    int opened = 0;
+    Marrowind::Cage::OnCageOpening.Subscribe([&](Marrowind::Cage*) { ++opened; });
     cage->OnTriggerEnter(collider);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(cage->spiderHandler.get(), creature);
     EXPECT_FALSE(label->activeSelf());
     EXPECT_TRUE(opening->tween().IsPlaying());
@@ -266,14 +285,18 @@ TEST_F(TrackCage, StopsTheRunnerForASecondAndAHalfWhileItOpens) {
     RunGameSeconds(0.1);
     EXPECT_TRUE(follower->enabled());
     EXPECT_EQ(Sounds("progression"), 1);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(TrackCage, AnythingElseEnteringFirstLeavesItShut) {
     host.Step();
     Play();
     auto* stranger = GameObject::Create("Stranger")->AddComponent<BoxCollider>();
+    int opened = 0;
+    Marrowind::Cage::OnCageOpening.Subscribe([&](Marrowind::Cage*) { ++opened; });
     cage->OnTriggerEnter(stranger);
     cage->OnTriggerEnter(collider);
+    EXPECT_EQ(opened, 0);
     EXPECT_TRUE(label->activeSelf());
     EXPECT_TRUE(follower->enabled());
 }
