@@ -252,15 +252,21 @@ void HubAutopilot::EatPedestrians() {
     Transform* player = Player();
     Marrowind::Pedestrain* nearest = nullptr;
     float best = 0;
+    int guarded = 0;
     for (const Ref<Marrowind::Pedestrain>& r : feed_.cast().hub.pedestrians) {
         Marrowind::Pedestrain* p = r.alive();
         if (!p || !p->gameObject()->activeInHierarchy() || feed_.Met(p)) continue;
-        if (NearAStrongBoss(p->transform()->position(), kBerth + 1.0f)) continue;
+        if (NearAStrongBoss(p->transform()->position(), kBerth + 1.0f)) {
+            ++guarded;
+            continue;
+        }
         const float d = Vector2::Distance(Ground(p->transform()->position()), Ground(player->position()));
         if (!nearest || d < best) nearest = p, best = d;
     }
     if (!nearest) {
-        if (announced_) Say("no pedestrian left to eat out of the stronger bosses' way");
+        if (announced_)
+            Say(guarded == 0 ? "every pedestrian is eaten"
+                             : std::to_string(guarded) + " pedestrian(s) left, too close to a stronger boss");
         Next(Goal::Boss);
         return;
     }

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "autopilot.hpp"
+#include "content/templates/hub.hpp"
 #include "finger.hpp"
+#include "hub_autopilot.hpp"
 #include "play_feed.hpp"
 #include "content/scenes/boot_scene.hpp"
 #include "content/scenes/main_level_scene.hpp"
@@ -40,6 +42,7 @@ constexpr int kRevivesPerLevel = 1;
 constexpr float kInFrontWait = 5.0f;  // an ad in front of a panel
 constexpr float kDeclineWait = 15.0f;  // the claim's countdown to its decline
 constexpr float kHubWait = 15.0f;      // from the hub arrival to its next button
+constexpr float kHubWalkLimit = 150.0f;  // simulated seconds the walk through the hub may take
 
 using finger::MeetsFirst;
 using finger::Middle;
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<PlayFeed> feed_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<HubAutopilot> hubPilot_;
 };
 
 int Session::PlayLevel(int index) {
@@ -223,12 +227,32 @@ bool Session::ClaimTheWin() {
     return SceneChanged(loads) ? RideTheBonusScene() : LeaveTheHub();
 }
 
-// In the hub, for now, the player takes the next button as soon as it shows.
+// In the hub the player walks once the next button shows, then takes it; a boss that killed the
+// player leaves the defeat panel's continue instead.
 bool Session::LeaveTheHub() {
     Marrowind::PlayerShifting* shifting = feed_->cast().shifting.get();
     Ref<GameObject> next = shifting ? shifting->nextButton.get() : nullptr;
     if (!RunUntil([&] { return next.get() && next->activeInHierarchy(); }, kHubWait)) return false;
+    hubPilot_->Reset();
+    const double walkStart = Time::unscaledTime;
+    while (feed_->state() != GameState::FreePlay && hubPilot_->Steer()) {
+        if (Time::unscaledTime - walkStart > kHubWalkLimit) {
+            Line("the walk through the hub did not end within " + std::to_string(static_cast<int>(kHubWalkLimit)) +
+                 " simulated seconds; leaving it");
+            break;
+        }
+        Step();
+    }
+    hubPilot_->Release();
     const int loads = feed_->sceneLoads();
+    if (feed_->state() == GameState::FreePlay) {
+        // Defeated: the defeat panel comes with its continue.
+        Marrowind::UIHandler* ui = feed_->cast().ui.get();
+        Ref<GameObject> defeat = ui ? ui->freePlayPanel.get() : nullptr;
+        if (!RunUntil([&] { return defeat.get() && defeat->activeInHierarchy(); }, kPanelLimit)) return false;
+        if (!PressPanelButton(defeat.get(), content::kHubContinueButtonName, [&] { return SceneChanged(loads); })) return false;
+        return RunUntil([&] { return SceneChanged(loads); }, kLoadLimit);
+    }
     Ref<Button> button = next->GetComponent<Button>();
     if (!PressPanelButton(next->transform()->parent()->gameObject(), next->name(),
                           [&] { return SceneChanged(loads) || !button.get() || !button->interactable; }))
@@ -288,6 +312,8 @@ int Session::Run() {
         feed_->Attach(host_->world());
         autopilot_ = std::make_unique<Autopilot>(*host_, *feed_, options_.seed, options_.poorChoiceChance);
         autopilot_->onDecision = [this](const std::string& l) { Line(l); };
+        hubPilot_ = std::make_unique<HubAutopilot>(*host_, *feed_);
+        hubPilot_->onDecision = [this](const std::string& l) { Line(l); };
 
         RegisterBootScene(config);
         content::MainLevelContent content = content::LoadMainLevelContent(options_.contentDir);
@@ -339,8 +365,11 @@ int Session::Run() {
         summary_.faults = feed_->faults();
         summary_.bonusScenes = feed_->bonusScenes();
         summary_.hubVisits = feed_->hubVisits();
+        summary_.bossesBeaten = feed_->bossesBeaten();
+        summary_.cagesUnlocked = feed_->cagesUnlocked();
         summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         host_->Quit();
+        hubPilot_.reset();
         autopilot_.reset();
         host_.reset();
     }
@@ -360,12 +389,12 @@ int Session::Run() {
         char text[512];
         std::snprintf(text, sizeof text,
                       "Summary: %d level(s) played, %d completed, %d failed, %d revived; %d bonus scene(s) visited, "
-                      "%d hub visit(s); coins %d; level reached %d; "
+                      "%d hub visit(s), %d boss(es) beaten, %d cage(s) unlocked; coins %d; level reached %d; "
                       "creatures %d eaten, %d hurt; walking enemies %d killed, %d through a fail line; %d wave(s) won; "
                       "%d junction(s) taken; %d cage(s) opened; "
                       "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged%s.",
                       summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.bonusScenes,
-                      summary_.hubVisits, summary_.coins, summary_.levelReached, summary_.creaturesEaten,
+                      summary_.hubVisits, summary_.bossesBeaten, summary_.cagesUnlocked, summary_.coins, summary_.levelReached, summary_.creaturesEaten,
                       summary_.creaturesHurt, summary_.enemiesKilled, summary_.failLineCrossings, summary_.wavesWon,
                       summary_.junctionsTaken, summary_.cagesOpened,
                       summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged,

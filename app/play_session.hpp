@@ -3,8 +3,9 @@
 // It boots through the boot scene, loads the main level and, for each level, taps to play, lets
 // the autopilot steer, meets the end point or a failure (taking the fail panel's revive once a
 // level), and presses the end panel's claim or retry to go on, all by taps on the buttons. A
-// claim leads on as the game routes it: through the hub of the same scene (the player takes its
-// next button) or a bonus scene (the player takes whatever of its start panel leads back); only
+// claim leads on as the game routes it: through the hub of the same scene (the player walks it
+// with the hub autopilot, then takes its next button, or the defeat panel's continue when a boss
+// killed it) or a bonus scene (the player takes whatever of its start panel leads back); only
 // main levels count towards `levels`. It prints one line per event that matters and a summary.
 // Progress stays in the data folder, so a second run on the same folder goes on where the first
 // stopped.
@@ -43,6 +44,8 @@ struct PlaySummary {
     int revived = 0;  // fails that the revive's ad undid
     int bonusScenes = 0;  // loads of the shooting level or the race a claim led to
     int hubVisits = 0;    // walks into the free-play hub
+    int bossesBeaten = 0;   // hub bosses eaten
+    int cagesUnlocked = 0;  // hub cages paid off
     int coins = 0;
     // What the run met: run creatures eaten and hurts taken from them, walking enemies killed
     // (those that reached a fail line among them), waves won, junctions taken and cages opened.

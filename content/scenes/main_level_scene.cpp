@@ -7,6 +7,7 @@
 #include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
 #include "content/templates/home_screen.hpp"
+#include "content/templates/hub.hpp"
 #include "content/scenes/bonus_scenes.hpp"
 #include "content/templates/level_end.hpp"
 #include "content/templates/level_panel_buttons.hpp"
@@ -449,6 +450,7 @@ struct LevelEnd {
     ClaimHandler* claim = nullptr;
     Marrowind::PlayerShifting* shifting = nullptr;
     Marrowind::ProgressionSystem* skins = nullptr;
+    GameObject* hubArea = nullptr;
 };
 
 // What a level's end leads to: the scene switcher with the race counter, the complete panel's
@@ -472,6 +474,7 @@ LevelEnd BuildLevelEnd(const Panels& panels, const EndFigures& end, const Player
     const HubParts hub = BuildHubArrival(player.controller, level.track.endPoint, canvas, e.scenes, kHubAt);
     e.shifting = hub.shifting;
     e.claim->playerShifting = hub.shifting;
+    e.hubArea = hub.area;
     return e;
 }
 
@@ -588,6 +591,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     RegisterRewardPanelTemplates();
     RegisterIconTemplates();
     RegisterSwordTemplate();
+    RegisterHubTemplates();
     c.player = LoadPlayerSheets(contentDir);
     if (!c.player.creatureModels) c.errors.push_back("creature_models.json could not be read");
     if (!c.player.badgePositions) c.errors.push_back("badge_positions.json could not be read");
@@ -629,6 +633,8 @@ void RegisterMainLevelScene(const MainLevelContent& content, const std::string& 
             BuildRunEnemySceneParts(player.controller->gameObject(), player.follower, panels.run);
         const LevelParts level = BuildLevel(player, content);
         const LevelEnd levelEnd = BuildLevelEnd(panels, end, player, level, enemies.particles, canvas, content);
+        // The hub's bosses, pedestrians, pickup, cages and helicopter on the ground the walk leads to.
+        BuildHubContents(levelEnd.hubArea->transform(), player.controller, cams.camera, canvas, panels.hub, levelEnd.scenes);
         RefrenceManager* refs = BuildReferences(cams, panels, player, level, levelEnd);
         Marrowind::MetaManager* wallet = BuildDiamondWallet(hud, player, refs);
         BuildHomeScreen(panels, wallet, profiles, refs);

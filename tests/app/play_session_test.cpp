@@ -187,6 +187,47 @@ TEST_F(PlaySessionTest, ClaimsFollowTheRoadThroughTheHubAndTheBonusScenes) {
     EXPECT_NE(printed.back().find("2 bonus scene(s) visited, 1 hub visit(s)"), std::string::npos) << printed.back();
 }
 
+// The hub after the first claim, walked by the joystick: each of its pieces in turn, then the
+// next button; the summary counts what the walk won, and a second run keeps the cleared house.
+TEST_F(PlaySessionTest, TheHubIsWalkedPieceByPieceBeforeItsNextButton) {
+    PlayOptions o = Options(1);
+    o.quiet = false;
+    PlaySummary s;
+    std::vector<std::string> printed;
+    ASSERT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 0) << s.error;
+    ASSERT_EQ(s.hubVisits, 1);
+    EXPECT_EQ(s.bossesBeaten, 1);
+    EXPECT_EQ(s.cagesUnlocked, 1);
+    // In this order, each once its turn has come.
+    auto at = s.log.begin();
+    for (const char* line : {"hub arrival (level 1)", "autopilot: walking to the level pickup", "hub: level pickup touched",
+                             "hub: level pickup rewarded", "autopilot: eating the pedestrians", "hub: pedestrian eaten",
+                             "autopilot: following the boss arrow", "hub: boss AreaBoss_Fox (level 04) eaten",
+                             "autopilot: standing still in pay-zone DinoCage", "hub: pay-zone DinoCage unlocked",
+                             "autopilot: buying stand DinoStand's upgrade for $100",
+                             "hub: stand DinoStand upgraded to level 1 (next: $250)", "press HubNextButton",
+                             "scene MainLevel loaded (level 2)"}) {
+        at = std::find_if(at, s.log.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
+        ASSERT_NE(at, s.log.end()) << line;
+    }
+    EXPECT_FALSE(Has(s.log, "hub: hit by boss"));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed.back().find("1 hub visit(s), 1 boss(es) beaten, 1 cage(s) unlocked"), std::string::npos)
+        << printed.back();
+
+    // The same data folder, on to the next hub visit (after the two bonus scenes): the fox's
+    // house stays cleared and the dinosaur cage open, so the walk goes on to what is left.
+    o.quiet = true;
+    o.levels = 3;
+    PlaySummary again;
+    ASSERT_EQ(RunPlay(o, again, nullptr), 0) << again.error;
+    ASSERT_EQ(again.hubVisits, 1);
+    EXPECT_EQ(again.bossesBeaten, 0);
+    EXPECT_TRUE(Has(again.log, "autopilot: the boss arrow shows no boss the creature can eat"));
+    EXPECT_FALSE(Has(again.log, "pay-zone DinoCage"));
+    EXPECT_TRUE(Has(again.log, "hub: pay-zone RabbitCage unlocked"));
+}
+
 // Without the claim's reward nothing is paid: the countdown brings the decline, which goes on
 // along the same road.
 TEST_F(PlaySessionTest, WithoutTheClaimsRewardTheDeclineGoesOnWithoutABonus) {
