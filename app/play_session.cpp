@@ -389,12 +389,13 @@ int Session::Run() {
         char text[512];
         std::snprintf(text, sizeof text,
                       "Summary: %d level(s) played, %d completed, %d failed, %d revived; %d bonus scene(s) visited, "
-                      "%d hub visit(s), %d boss(es) beaten, %d cage(s) unlocked; coins %d; level reached %d; "
+                      "%d hub visit(s), %d hub boss(es) beaten, %d hub cage(s) unlocked; coins %d; level reached %d; "
                       "creatures %d eaten, %d hurt; walking enemies %d killed, %d through a fail line; %d wave(s) won; "
                       "%d junction(s) taken; %d cage(s) opened; "
                       "%ld frames, %.3f s simulated, %.3f s wall-clock; %d error line(s) logged%s.",
                       summary_.levelsPlayed, summary_.completed, summary_.failed, summary_.revived, summary_.bonusScenes,
-                      summary_.hubVisits, summary_.bossesBeaten, summary_.cagesUnlocked, summary_.coins, summary_.levelReached, summary_.creaturesEaten,
+                      summary_.hubVisits, summary_.bossesBeaten, summary_.cagesUnlocked, summary_.coins, summary_.levelReached,
+                      summary_.creaturesEaten,
                       summary_.creaturesHurt, summary_.enemiesKilled, summary_.failLineCrossings, summary_.wavesWon,
                       summary_.junctionsTaken, summary_.cagesOpened,
                       summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, summary_.errorsLogged,

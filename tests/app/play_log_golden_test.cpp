@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "d152acdd2013abb2f458d75791d5d323910ef2d75fe6b44200bffac31c04c1ae";
+constexpr const char* kGoldenDigest = "d6feea697ef3d2a085dcc423d06b53e186d363c5c72d8c7146132bb8af56c65e";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

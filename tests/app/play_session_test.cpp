@@ -109,9 +109,10 @@ TEST_F(PlaySessionTest, WithoutTheRevivesRewardTheRetryButtonReplaysTheLevel) {
               2);
 }
 
-// What the shipped levels place and what the run meets there, as the play log names each.
+// What the shipped levels place and what the run meets there, as the play log names each. The
+// seed is one whose road also has the autopilot hurt by a run creature once (it seldom is).
 TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
-    PlayOptions o = Options(1);
+    PlayOptions o = Options(3);
     o.levels = 10;
     PlaySummary s;
     ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
@@ -212,7 +213,7 @@ TEST_F(PlaySessionTest, TheHubIsWalkedPieceByPieceBeforeItsNextButton) {
     }
     EXPECT_FALSE(Has(s.log, "hub: hit by boss"));
     ASSERT_FALSE(printed.empty());
-    EXPECT_NE(printed.back().find("1 hub visit(s), 1 boss(es) beaten, 1 cage(s) unlocked"), std::string::npos)
+    EXPECT_NE(printed.back().find("1 hub visit(s), 1 hub boss(es) beaten, 1 hub cage(s) unlocked"), std::string::npos)
         << printed.back();
 
     // The same data folder, on to the next hub visit (after the two bonus scenes): the fox's
