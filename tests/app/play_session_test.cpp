@@ -13,6 +13,12 @@
 #include <unistd.h>
 
 #include "args.hpp"
+#include "game/core/state/game_managers.hpp"
+#include "game/gameplay/level/player_shifting.hpp"
+#include "game/gameplay/level/refrence_manager.hpp"
+#include "game/gameplay/player/spider_controller.hpp"
+#include "game/hub/area_boss.hpp"
+#include "platform/scene_object.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_session.hpp"
@@ -227,6 +233,38 @@ TEST_F(PlaySessionTest, TheHubIsWalkedPieceByPieceBeforeItsNextButton) {
     EXPECT_TRUE(Has(again.log, "autopilot: the boss arrow shows no boss the creature can eat"));
     EXPECT_FALSE(Has(again.log, "pay-zone DinoCage"));
     EXPECT_TRUE(Has(again.log, "hub: pay-zone RabbitCage unlocked"));
+}
+
+// A boss that reaches the player in the hub (here one carried onto it frame after frame, however
+// the walk keeps away) kills it at the fifth hit; the session then takes the defeat panel's
+// continue, which goes on to the next level.
+TEST_F(PlaySessionTest, ADefeatInTheHubGoesOnThroughTheDefeatPanelsContinue) {
+    PlayOptions o = Options(1);
+    bool defeated = false;
+    o.afterFrame = [&](platform::Host&) {
+        if (GameManagers::gameState == GameState::FreePlay) defeated = true;
+        if (defeated) return true;
+        RefrenceManager* refs = RefrenceManager::Instance();
+        SpiderController* player = refs ? refs->spiderController.alive() : nullptr;
+        Marrowind::PlayerShifting* shift = platform::FindObjectOfType<Marrowind::PlayerShifting>();
+        if (!player || !shift || !shift->nextButton.alive() || !shift->nextButton->activeInHierarchy()) return true;
+        for (Marrowind::AreaBoss* boss : platform::FindObjectsOfType<Marrowind::AreaBoss>())
+            if (boss->gameObject()->name() == "AreaBoss_Dragon") boss->transform()->SetPosition(player->transform()->position());
+        return true;
+    };
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    EXPECT_TRUE(defeated);
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                            [](const std::string& l) { return l.find("hub: hit by boss AreaBoss_Dragon") != std::string::npos; }),
+              4);
+    auto at = s.log.begin();
+    for (const char* line : {"hub: killed by boss AreaBoss_Dragon (level 14)", "state FreePlay (level 1)",
+                             "press HubContinueButton", "scene MainLevel loaded (level 2)"}) {
+        at = std::find_if(at, s.log.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
+        ASSERT_NE(at, s.log.end()) << line;
+    }
+    EXPECT_FALSE(Has(s.log, "press HubNextButton"));
 }
 
 // Without the claim's reward nothing is paid: the countdown brings the decline, which goes on
