@@ -42,7 +42,7 @@ struct PlaySummary {
     int completed = 0;
     int failed = 0;
     int revived = 0;  // fails that the revive's ad undid
-    int bonusScenes = 0;  // loads of the shooting level or the race a claim led to
+    int bonusScenes = 0;  // loads of the shooting level or the race
     int hubVisits = 0;    // walks into the free-play hub
     int bossesBeaten = 0;   // hub bosses eaten
     int cagesUnlocked = 0;  // hub cages paid off

@@ -215,6 +215,17 @@ TEST_F(EndPanelButtons, TheClaimPaysTheBarsBonusThenThePlayerWalksIntoTheHubAndO
     EXPECT_EQ(controller()->spiderHandler->inDoor.get(), nullptr);
     EXPECT_EQ(controller()->spiderHandler->outDoor.get(), nullptr);
     EXPECT_EQ(controller()->transform()->localScale(), (Vector3{3, 3, 3}));
+    // A drag up the screen walks the player forward over the hub's ground.
+    const Vector3 from = controller()->transform()->position();
+    host->PointerDown({540, 960});
+    host->Step();
+    host->PointerMove({540, 1100});
+    host->RunSeconds(1.0f);
+    host->PointerUp({540, 1100});
+    host->Step();
+    const Vector3 walked = controller()->transform()->position();
+    EXPECT_GT(Vector3::Distance(from, walked), 1.0f);
+    EXPECT_NEAR(walked.y, from.y, 0.05f) << "on the ground, not falling through it";
     EXPECT_EQ(GameManagers::gameState, GameState::Complete);
     Tap(next);
     ASSERT_TRUE(host->RunUntil([&] { return loads > loadsBefore; }, 600));
