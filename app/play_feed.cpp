@@ -31,6 +31,7 @@
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/race.hpp"
 #include "game/gameplay/variants/sword_pieces.hpp"
 #include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/physics.hpp"
@@ -63,6 +64,13 @@ std::string BadgeShown(const RunCreatureBase* creature) {
     if (HealthUIHandler* badge = creature->_levelCanvas.get())
         if (Text* number = badge->levelTextCount.get(); number && !number->text.empty()) return number->text;
     return Badge(static_cast<int>(creature->Level()) + 1);
+}
+
+// "1st", "2nd", "3rd", "4th", ...
+std::string Ordinal(int n) {
+    const int tens = n % 100;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
 }
 
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
@@ -134,6 +142,14 @@ void PlayFeed::OnSceneLoaded(const Scene& scene) {
     Marrowind::CurrencyManager* wallet = cast_.wallet.get();
     coins_ = wallet ? wallet->Coins : -1;
     Say("scene " + scene.name + " loaded (level " + std::to_string(level_) + ")");
+    if (RefrenceManager* refs = FindObjectOfType<RefrenceManager>(true))
+        if (FiringSystem* gun = refs->firingSystem.alive(); gun && gun->CurrentGunIndex >= 0 &&
+                                                           gun->CurrentGunIndex < static_cast<int>(gun->weaponData.size())) {
+            static const char* const names[] = {"Pistol", "AKM", "M4"};
+            const auto& sheet = gun->weaponData[static_cast<std::size_t>(gun->CurrentGunIndex)];
+            Say(std::string("gun ") + names[static_cast<int>(sheet.guntype)] + ": " + std::to_string(sheet.dataSheet.damage) +
+                " damage a shot, one every " + FormatFloat(sheet.dataSheet.fireRate) + " s");
+        }
     if (scene.buildIndex == content::kShootingSceneIndex || scene.buildIndex == content::kRaceSceneIndex) {
         ++bonusScenes_;
         Say("bonus scene " + scene.name + " loaded, with its start panel");
@@ -315,6 +331,14 @@ void PlayFeed::ListenToTheScene() {
         ++tally_.cagesOpened;
         Say("cage opened: the runner waits while its animal jumps out");
     });
+    Listen(RaceEndPoint::OnRacerSeated, [this](Transform* racer, int place) {
+        std::string name = "a racer";
+        if (racer->GetComponent<SpiderController>()) name = "the player";
+        else if (RacerAi* rival = racer->GetComponent<RacerAi>())
+            if (PlacmentHolder* label = rival->placmentHolder.alive()) name = label->Name;
+        Say("race: " + name + " finishes " + Ordinal(place));
+    });
+    Listen(RaceEndPoint::OnRaceOver, [this] { Say("race over: the third racer is on the podium"); });
     Listen(EndPointDetaction::OnEndPointReached,
            [this] { Say("end point reached at creature level " + std::to_string(CreatureLevel())); });
     Listen(FightArea::OnFightStarted, [this](FightArea*) { Say("boss fight: the run stops before the boss"); });

@@ -11,6 +11,7 @@
 #include "hub_autopilot.hpp"
 #include "play_feed.hpp"
 #include "content/scenes/boot_scene.hpp"
+#include "content/scenes/bonus_scenes.hpp"
 #include "content/scenes/main_level_scene.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/claim_handler.hpp"
@@ -97,6 +98,11 @@ private:
     bool ClaimTheWin();
     bool LeaveTheHub();
     bool RideTheBonusScene();
+    // Steers a started run to its end panel (taking the revive once); 0 or the exit code of why
+    // the run could not end; `completed` says how it ended.
+    int PlayTheRun(const std::string& what, bool& completed);
+    // The complete panel's claim, or without its reward the decline, until `routed` holds.
+    bool Claim(const std::function<bool()>& routed);
     bool SceneChanged(int loads) const { return feed_->sceneLoads() != loads; }
 
     const PlayOptions& options_;
@@ -132,19 +138,28 @@ int Session::PlayLevel(int index) {
     }
     if (!started) return Fail("tapping the home panel did not start the run");
 
+    bool completed = false;
+    if (const int r = PlayTheRun("level " + std::to_string(PlayFeed::LevelNumber()), completed)) return r;
+    ++summary_.levelsPlayed;
+    ++(completed ? summary_.completed : summary_.failed);
+    return 0;
+}
+
+int Session::PlayTheRun(const std::string& what, bool& completed) {
+    Marrowind::UIHandler* ui = feed_->cast().ui.get();
     autopilot_->Reset();
     const double runStart = Time::time;
     int revivesLeft = kRevivesPerLevel;
     for (;;) {
         while (feed_->state() == GameState::Gameplay) {
             if (Time::time - runStart > options_.levelLimit)
-                return Fail("level " + std::to_string(PlayFeed::LevelNumber()) + " did not end within " +
-                            std::to_string(static_cast<int>(options_.levelLimit)) + " simulated seconds");
+                return Fail(what + " did not end within " + std::to_string(static_cast<int>(options_.levelLimit)) +
+                            " simulated seconds");
             autopilot_->Steer();
             Step();
         }
         autopilot_->Release();
-        const bool completed = feed_->state() == GameState::Complete;
+        completed = feed_->state() == GameState::Complete;
         if (!completed && feed_->state() != GameState::Fail)
             return Fail(std::string("the run left play for an unexpected state: ") + PlayFeed::StateName(feed_->state()));
 
@@ -153,24 +168,18 @@ int Session::PlayLevel(int index) {
         if (!RunUntil([&] { return feed_->lastPanel() == wanted && feed_->analyticsNames().size() > eventsBefore; },
                       kPanelLimit))
             return Fail(std::string("the ") + (completed ? "complete" : "fail") + " panel or its analytics event never came");
-        if (completed || revivesLeft == 0) {
-            ++summary_.levelsPlayed;
-            ++(completed ? summary_.completed : summary_.failed);
-            return 0;
-        }
-        // Once a level, a failed player takes the revive; the ad's reward puts it back in the run.
+        if (completed || revivesLeft == 0) return 0;
+        // Once a run, a failed player takes the revive; the ad's reward puts it back in the run.
         --revivesLeft;
-        if (!PressPanelButton(ui->levelFailPanel.get(), "ReviveButton",
+        if (!PressPanelButton(ui ? ui->levelFailPanel.get() : nullptr, "ReviveButton",
                               [&] { return feed_->state() != GameState::Fail; }))
             return Fail("the fail panel's revive button did not take the press");
         if (!RunUntil([&] { return feed_->state() == GameState::Gameplay; }, kReviveWait)) {
             Line("revive: no reward, the run stays failed");
-            ++summary_.levelsPlayed;
-            ++summary_.failed;
             return 0;
         }
         ++summary_.revived;
-        Line("revived (level " + std::to_string(PlayFeed::LevelNumber()) + ")");
+        Line("revived (" + what + ")");
     }
 }
 
@@ -207,10 +216,14 @@ bool Session::TakeOffer() {
 }
 
 bool Session::ClaimTheWin() {
-    GameObject* panel = feed_->cast().ui->competePanel.get();
     const int loads = feed_->sceneLoads();
     const int hubs = feed_->hubVisits();
-    const auto routed = [&] { return SceneChanged(loads) || feed_->hubVisits() != hubs; };
+    if (!Claim([&] { return SceneChanged(loads) || feed_->hubVisits() != hubs; })) return false;
+    return SceneChanged(loads) ? RideTheBonusScene() : LeaveTheHub();
+}
+
+bool Session::Claim(const std::function<bool()>& routed) {
+    GameObject* panel = feed_->cast().ui->competePanel.get();
     Ref<Button> claim;
     if (Transform* t = panel ? panel->transform()->Find("ClaimButton") : nullptr) claim = t->GetComponent<Button>();
     // The claim asks for a rewarded ad; once the reward has paid the bonus it takes no more presses.
@@ -223,8 +236,7 @@ bool Session::ClaimTheWin() {
         if (!RunUntil([&] { return decline.get() && decline->activeInHierarchy(); }, kDeclineWait)) return false;
         if (!PressPanelButton(panel, "NoThanksButton", routed)) return false;
     }
-    if (!RunUntil(routed, kLoadLimit)) return false;
-    return SceneChanged(loads) ? RideTheBonusScene() : LeaveTheHub();
+    return RunUntil(routed, kLoadLimit);
 }
 
 // In the hub the player walks once the next button shows, then takes it; a boss that killed the
@@ -260,16 +272,31 @@ bool Session::LeaveTheHub() {
     return RunUntil([&] { return SceneChanged(loads); }, kLoadLimit);
 }
 
-// A bonus scene's start panel: whatever of it leads back to the main level.
+// A bonus scene played as a player plays it: the start panel's ad (without its reward, the way
+// out), its play button, the run to its end with its revive, then the claim or the retry, which
+// both lead back to the main level.
 bool Session::RideTheBonusScene() {
-    BonusLevelAd* start = feed_->cast().bonusStart.get();
-    if (!start) return false;
-    GameObject* ad = start->adPanel.get();
-    const bool onAd = ad && ad->activeInHierarchy();
-    GameObject* panel = onAd ? ad : start->playPanel.get();
     const int loads = feed_->sceneLoads();
-    if (!PressPanelButton(panel, onAd ? "NoThanksButton" : "PlayButton", [&] { return SceneChanged(loads); })) return false;
-    return true;
+    const auto left = [&] { return SceneChanged(loads); };
+    BonusLevelAd* start = feed_->cast().bonusStart.get();
+    if (!start || !RunUntil([&] { return feed_->state() == GameState::Home; }, kLoadLimit)) return false;
+    Ref<GameObject> ad = start->adPanel;
+    Ref<GameObject> play = start->playPanel;
+    if (ad.get() && ad->activeInHierarchy()) {
+        const bool shown = PressPanelButton(ad.get(), content::kBonusWatchAdButton,
+                                            [&] { return play.get() && play->activeInHierarchy(); });
+        if (!shown) {
+            Line("bonus scene: no reward for its ad, back to the main level");
+            return PressPanelButton(ad.get(), content::kBonusNoThanksButton, left) && RunUntil(left, kLoadLimit);
+        }
+    }
+    if (!PressPanelButton(play.get(), content::kBonusPlayButton, [&] { return feed_->state() == GameState::Gameplay; }))
+        return false;
+    bool completed = false;
+    if (PlayTheRun(SceneManager::GetActiveScene().name, completed) != 0) return false;
+    if (completed) return Claim(left);
+    Marrowind::UIHandler* ui = feed_->cast().ui.get();
+    return ui && PressPanelButton(ui->levelFailPanel.get(), "RetryButton", left) && RunUntil(left, kLoadLimit);
 }
 
 int Session::Run() {

@@ -284,6 +284,8 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
     c.levels.collectables = collectables.sheet;
     c.catalog = RegisterLevelTemplates(contentDir + "/levels", c.levels);
     for (const auto& e : c.catalog.errors) c.errors.push_back(e);
+    c.bonus = LoadBonusSceneContent(contentDir, c.levels);
+    for (const auto& e : c.bonus.errors) c.errors.push_back(e);
     c.privacyPolicyUrl = ReadPrivacyAddress(contentDir + "/data/privacy.json");
     return c;
 }
@@ -292,7 +294,7 @@ MainLevelContent LoadMainLevelContent(const std::string& contentDir) {
 // services first, then what the camera, the canvas and the player need, then what links them.
 void RegisterMainLevelScene(const MainLevelContent& content, const std::string& name) {
     // A claim may lead on to a bonus scene, so they come with the main level.
-    RegisterBonusScenes();
+    RegisterBonusScenes(content.bonus, content.player);
     SceneManager::Register(name, kMainLevelSceneIndex, [content] {
         BuildServices();
         BuildWatchdog();

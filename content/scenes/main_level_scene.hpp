@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "content/levels/level_catalog.hpp"
+#include "content/scenes/bonus_scenes.hpp"
 #include "content/levels/level_templates.hpp"
 #include "content/player_sheets.hpp"
 
@@ -32,6 +33,7 @@ struct MainLevelContent {
     PlayerSheets player;
     LevelSheets levels;
     LevelCatalog catalog;
+    BonusSceneContent bonus;  // the shooting level's and the race's
     // The privacy page's address ("privacy.json"); a file that cannot be used is an error line and
     // leaves it empty, so the privacy button refuses to open anything rather than the game refusing
     // to start.

@@ -10,6 +10,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/end_point.hpp"
 #include "platform/animator.hpp"
+#include "game/gameplay/variants/shooting.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
 #include "platform/resources.hpp"
@@ -137,12 +138,14 @@ BonusBarParts BuildBonusBar(GameObject* panel, bool isRaceLevel) {
     return parts;
 }
 
-FightTimer* BuildClaimCountdown(GameObject* panel, GameObject* claim, ClaimHandler* claims) {
+FightTimer* BuildClaimCountdown(GameObject* panel, GameObject* claim, ClaimHandler* claims, bool isRaceLevel) {
     Ref<ClaimHandler> claimsRef = claims;
-    Button* decline = ui_blocks::OnceButton(kNoThanksButtonName, panel->transform(), 0, -420, "NO THANKS", claims, [claimsRef] {
+    Button* decline = ui_blocks::OnceButton(kNoThanksButtonName, panel->transform(), 0, -420, "NO THANKS", claims,
+                                            [claimsRef, isRaceLevel] {
         if (ClaimHandler* c = claimsRef.alive()) {
             c->showexitAD();
-            c->OnClaimSuccessFull();
+            if (isRaceLevel) c->OnClaimSuccessFullInRace();
+            else c->OnClaimSuccessFull();
         }
     });
     decline->gameObject()->SetActive(false);
@@ -198,14 +201,13 @@ Marrowind::ProgressionSystem* BuildSkinBar(GameObject* panel) {
 
 // --- boss fight ---------------------------------------------------------------------------------
 
-BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int health, EndPointUpdater* endPoint) {
-    BuildScope scope;  // the boss wakes with its badge in place
-    FillClip(&SoundHandler::bossFight, "BossFight", 0.4f);
-    BossFightParts parts;
+namespace {
 
+// The boss with its trigger, body, model, hit puff, animator, health badge and hit point.
+FightAi* MakeBoss(Transform* parent, Pose at, int health) {
     GameObject* bossGo = GameObject::Create("Boss", parent);
-    bossGo->transform()->SetLocalPosition(bossAt.position);
-    bossGo->transform()->SetLocalRotation(bossAt.rotation);
+    bossGo->transform()->SetLocalPosition(at.position);
+    bossGo->transform()->SetLocalRotation(at.rotation);
     TrackTrigger(bossGo, kBossTrigger);
     auto* bossBody = bossGo->AddComponent<Rigidbody>();
     bossBody->isKinematic = true;
@@ -218,10 +220,21 @@ BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int h
     auto* hit = GameObject::Create("Hit", bossGo->transform())->AddComponent<ParticleSystem>();
     hit->playOnAwake = false;
     boss->hit = hit;
-    boss->animator = bossGo->AddComponent<Animator>(AnimatorController::TriggerPerState("Boss", {"Idle", "Hit"}));
+    boss->animator = bossGo->AddComponent<Animator>(AnimatorController::TriggerPerState("Boss", {"Idle", "Walk", "Hit"}));
     boss->aiHealthSystem.healthUiHandler = HealthBadge(bossGo->transform(), kBossBadgeHeight, true);
     GameObject* hitPoint = GameObject::Create("HitPoint", bossGo->transform());
     hitPoint->transform()->SetLocalPosition({0, kBossHitHeight, 0});
+    return boss;
+}
+
+}  // namespace
+
+BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int health, EndPointUpdater* endPoint) {
+    BuildScope scope;  // the boss wakes with its badge in place
+    FillClip(&SoundHandler::bossFight, "BossFight", 0.4f);
+    BossFightParts parts;
+    FightAi* boss = MakeBoss(parent, bossAt, health);
+    Transform* hitPoint = boss->transform()->Find("HitPoint");
     parts.boss = boss;
 
     GameObject* areaGo = GameObject::Create("FightArea", parent);
@@ -230,7 +243,7 @@ BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int h
     TrackTrigger(areaGo, {6, 3, 1});
     auto* area = areaGo->AddComponent<FightArea>();
     area->particalprefeb = Templates::Find(kBossProjectileTemplate);
-    area->hitPoint = hitPoint->transform();
+    area->hitPoint = hitPoint;
     area->animator = areaGo->AddComponent<Animator>(AnimatorController::TriggerPerState("FightArea", {"Idle", "Alert"}));
     GameObject* tap = GameObject::Create("TapHint", areaGo->transform());
     tap->transform()->SetLocalPosition({0, 3, 0});
@@ -240,6 +253,30 @@ BossFightParts BuildBossFight(Transform* parent, Pose areaAt, Pose bossAt, int h
     area->endPointUpdater = endPoint;
     parts.area = area;
     return parts;
+}
+
+FightAi* BuildShootingBoss(Transform* parent, SplineComputer* track, double at, int health, float speed, float delay) {
+    BuildScope scope;
+    FillClip(&SoundHandler::bossFight, "BossFight", 0.4f);
+    FightAi* boss = MakeBoss(parent, {}, health);
+    GameObject* go = boss->gameObject();
+    go->layer = kShootingBossLayer;
+    go->AddComponent<ShootingBossReach>();
+    auto* follower = go->AddComponent<SplineFollower>();
+    follower->SetSpline(track);
+    follower->followSpeed = 0;
+    follower->SetPercent(at);
+    auto* walker = go->AddComponent<ShootingLevelBoss>();
+    walker->splineFollower = follower;
+    walker->speed = -speed;  // back along the track, towards the runner
+    walker->delay = delay;
+    walker->animator = boss->animator;
+    return boss;
+}
+
+void KeepBulletsToTheBoss() {
+    for (int layer = 0; layer < 32; ++layer)
+        Physics::IgnoreLayerCollision(kBulletLayer, layer, layer != kShootingBossLayer);
 }
 
 // --- hub arrival --------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "game/gameplay/track/boss_fight.hpp"
 #include "platform/math.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
 
 class SpiderController;
@@ -59,8 +60,10 @@ struct BonusBarParts {
 };
 BonusBarParts BuildBonusBar(platform::GameObject* panel, bool isRaceLevel);
 
-// The countdown that swaps `claim` for a "NoThanksButton" bound to `claims`.
-FightTimer* BuildClaimCountdown(platform::GameObject* panel, platform::GameObject* claim, ClaimHandler* claims);
+// The countdown that swaps `claim` for a "NoThanksButton" bound to `claims` (in a bonus scene,
+// `isRaceLevel`, the decline goes back to the main level as the claim does).
+FightTimer* BuildClaimCountdown(platform::GameObject* panel, platform::GameObject* claim, ClaimHandler* claims,
+                                bool isRaceLevel = false);
 
 Marrowind::ProgressionSystem* BuildSkinBar(platform::GameObject* panel);
 
@@ -75,6 +78,16 @@ struct Pose {
 };
 // Under `parent`: the fight area at `area` across the track, the boss with `health` at `boss`.
 BossFightParts BuildBossFight(platform::Transform* parent, Pose area, Pose boss, int health, EndPointUpdater* endPoint);
+
+// The shooting level's boss: a boss standing at `at` on `track` (the level's own spline) that
+// walks back along it at `speed` `delay` seconds after the tap and fails the run if it reaches the
+// runner. It stands on a layer of its own, the one layer the gun's bullets meet
+// (`KeepBulletsToTheBoss`), so that bullets fly through the track's pieces to it.
+inline constexpr int kBulletLayer = 10;
+inline constexpr int kShootingBossLayer = 11;
+FightAi* BuildShootingBoss(platform::Transform* parent, platform::SplineComputer* track, double at, int health,
+                           float speed, float delay);
+void KeepBulletsToTheBoss();
 
 struct HubParts {
     Marrowind::PlayerShifting* shifting = nullptr;

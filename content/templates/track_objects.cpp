@@ -21,6 +21,7 @@
 #include "game/gameplay/track/pickups.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "game/gameplay/variants/firing_system.hpp"
+#include "game/gameplay/variants/shooting.hpp"
 #include "game/gameplay/variants/sword_pieces.hpp"
 #include "game/gameplay/variants/sword_ring.hpp"
 #include "platform/log.hpp"
@@ -387,6 +388,14 @@ void BuildTrackObjects(const Marrowind::LevelDesign& design, Transform* root) {
         GameObject* final = p.At("GameEnd", t.finalAt, 0);
         Trigger(final, {6, 3, 1});
         final->AddComponent<GameEnd>();
+    }
+
+    if (t.shootingBoss) {
+        const auto& d = *t.shootingBoss;
+        FightAi* boss = BuildShootingBoss(parent, trackGo ? trackGo->GetComponent<SplineComputer>() : nullptr, d.at,
+                                          d.health, d.speed, d.delay);
+        if (ShootingController* shooting = FindObjectOfType<ShootingController>(true))
+            shooting->shootTarget = boss->transform()->Find("HitPoint");
     }
 
     if (t.boss) {

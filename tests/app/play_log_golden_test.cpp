@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "d6feea697ef3d2a085dcc423d06b53e186d363c5c72d8c7146132bb8af56c65e";
+constexpr const char* kGoldenDigest = "6380e5f7f86b0aae411f9ffea80e442c34da5f9e5453b3107c4472dd3172ef85";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

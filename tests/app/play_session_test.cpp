@@ -170,7 +170,8 @@ TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
 
 // A won level's claim leads on as the game routes it, and only main levels count: with fresh
 // counters the first claim walks into the hub, the second (its skin completed) loads the shooting
-// level and the third (the race counter reached) the race, each start panel leading back.
+// level and the third (the race counter reached) the race; each bonus scene is played to its own
+// claim, which leads back to the main level.
 TEST_F(PlaySessionTest, ClaimsFollowTheRoadThroughTheHubAndTheBonusScenes) {
     PlayOptions o = Options(1);
     o.levels = 3;
@@ -185,11 +186,13 @@ TEST_F(PlaySessionTest, ClaimsFollowTheRoadThroughTheHubAndTheBonusScenes) {
     EXPECT_EQ(s.bonusScenes, 2);
     for (const char* line : {"bonus bar: x", "skin 1 progress: 50%", "skin 1 progress: 100%", "skin complete",
                              "hub arrival (level 1)", "press HubNextButton", "bonus scene ShootingLevel loaded",
-                             "bonus scene RaceLevel loaded", "tap to play (level 3)"})
+                             "bonus scene RaceLevel loaded", "tap to play (level 3)", "press WatchAdButton",
+                             "press PlayButton", "gun Pistol", "fire-rate gate -", "boss defeated",
+                             "race: the player finishes", "race over"})
         EXPECT_TRUE(Has(s.log, line)) << line;
     EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
                             [](const std::string& l) { return l.find("bonus bar: x") != std::string::npos; }),
-              3) << "one payout a claim";
+              5) << "one payout a claim, the bonus scenes' claims included";
     ASSERT_FALSE(printed.empty());
     EXPECT_NE(printed.back().find("2 bonus scene(s) visited, 1 hub visit(s)"), std::string::npos) << printed.back();
 }

@@ -7,6 +7,7 @@
 // Past the table a row from 3 to the second-last is picked afresh at every load and reported in
 // `levelNo` while the stored counter keeps growing. A counter that does not fit the table is
 // clamped into it, and a missing template leaves the level unbuilt with an error line.
+// `BounceLevelHandler` is the same loader in the shooting scene.
 #pragma once
 
 #include <string>
@@ -51,5 +52,10 @@ public:
     void SkipLevel();
     void SkipLevelOnAD() {}
 };
+
+// The same loader for a second scene (the shooting level), with its own table and its own
+// counter, kept under that scene's name like every scene's counter.
+using BounceLevelInfo = LevelInfo;
+class BounceLevelHandler : public LevelHandler {};
 
 }  // namespace Marrowind

@@ -243,6 +243,24 @@ void ReadSwordsAndGuns(const json& doc, const std::string& source, TrackObjectsD
             Fail(where + ".seconds", "must lie from 0 to " + NumberText(TrackObjectsDesign::kMaxFireRateCut));
         d.fireRateGates.push_back(gate);
     });
+    if (doc.contains("shootingBoss")) {
+        const std::string where = source + ": shootingBoss";
+        const json& b = doc["shootingBoss"];
+        OnlyKeys(b, where, {"at", "health", "speed", "delay"});
+        TrackObjectsDesign::ShootingBoss boss;
+        boss.at = Share(b, "at", where);
+        const json& health = b.value("health", json());
+        if (!health.is_number_integer() || health.get<long long>() < 1 ||
+            health.get<long long>() > TrackObjectsDesign::kMaxBossHealth)
+            Fail(where + ".health", "must be a whole number from 1 to " + std::to_string(TrackObjectsDesign::kMaxBossHealth));
+        boss.health = static_cast<int>(health.get<long long>());
+        boss.speed = Positive(b, "speed", boss.speed, where);
+        if (b.contains("delay")) {
+            boss.delay = Number(b["delay"], where + ".delay");
+            if (boss.delay < 0) Fail(where + ".delay", "must be 0 or more");
+        }
+        d.shootingBoss = boss;
+    }
 }
 
 std::optional<TrackObjectsDesign::Boost> ReadBoost(const json& doc, const char* key, const std::string& source) {
@@ -392,7 +410,7 @@ const std::vector<const char*>& TrackObjectSections() {
         "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
         "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces", "wave",
         "walkingEnemies", "failLines", "sidePaths", "cages", "boss", "swordRing", "swordGates",
-        "swordPickups", "fireRateGates"};
+        "swordPickups", "fireRateGates", "shootingBoss"};
     return names;
 }
 

@@ -29,7 +29,8 @@
 //   "swordGates":   [{"at": 0.3, "gates": [{"kind": "x", "count": 2, "x": -1.5},
 //                                          {"kind": "-", "count": 1, "x": 1.5}]}],
 //   "swordPickups": [{"at": 0.2, "x": 0}],
-//   "fireRateGates": [{"at": 0.4, "x": 1.5, "seconds": 0.1}]
+//   "fireRateGates": [{"at": 0.4, "x": 1.5, "seconds": 0.1}],
+//   "shootingBoss": {"at": 1.0, "health": 600, "speed": 4, "delay": 1}
 //
 // A gate's "kind" is "x", "+" or "-" and its "count" a whole number from 0. A moving row sweeps
 // `sweep` metres to each side at `speed` metres per second once the run starts. The end-point
@@ -60,7 +61,9 @@
 // there. A cage stops the runner while it opens. The run's sword ring starts with `swords`
 // swords (at most the ring's cap); a row of sword gates changes it through the one gate passed
 // ("x", "+" or "-" as the evolution gates, the count never below 0) and a sword pickup adds one.
-// A fire-rate gate shortens the shooting level's fire interval by `seconds` (from 0 to 60). Every
+// A fire-rate gate shortens the shooting level's fire interval by `seconds` (from 0 to 60). The
+// shooting level's boss stands at `at` on the track with `health` (a whole number from 1) and,
+// `delay` seconds after the tap, walks the track back towards the runner at `speed`. Every
 // mistake names the file and the entry, as the rest of the file does.
 #pragma once
 
@@ -226,6 +229,13 @@ struct TrackObjectsDesign {
     std::vector<SwordGateRow> swordGates;
     std::vector<Spot> swordPickups;
     std::vector<FireRateGate> fireRateGates;
+    struct ShootingBoss {
+        double at = 1.0;
+        int health = 600;
+        float speed = 4;
+        float delay = 1;
+    };
+    std::optional<ShootingBoss> shootingBoss;
     std::vector<int> endCreatureLevels;  // badge numbers, in track order
     // Filled when there are end creatures: where each stands and where the final trigger is.
     std::vector<double> endCreatureAt;

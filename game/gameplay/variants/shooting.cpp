@@ -5,9 +5,12 @@
 #include "game/core/framework/saturating.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/core/state/stored_count.hpp"
+#include "game/gameplay/enemies/fail_line.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
 #include "game/gameplay/level/scene_handler.hpp"
+#include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/player/spider_handler.hpp"
+#include "game/gameplay/track/boss_fight.hpp"
 #include "game/gameplay/player/upgrade_profile.hpp"
 #include "game/gameplay/track/boosters.hpp"
 #include "game/gameplay/variants/firing_system.hpp"
@@ -143,4 +146,14 @@ void ShootingSpeedmanager::Start() {
     const int value = SpeedProgress();
     profile->UpgradeThisProfile(value);
     SetSpeedProgress(saturating::Add(value, 1));
+}
+
+// --- the boss reaching the runner -----------------------------------------------------------------
+
+void ShootingBossReach::OnTriggerEnter(Collider* other) {
+    GameObject* go = other ? other->gameObject() : nullptr;
+    if (reached_ || !go || !go->GetComponent<SpiderController>()) return;
+    if (FightAi* boss = GetComponent<FightAi>(); boss && boss->IsDestroyed()) return;
+    reached_ = true;
+    RaiseLevelFail();
 }

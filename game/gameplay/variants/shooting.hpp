@@ -14,6 +14,7 @@
 #include "game/core/framework/singleton.hpp"
 #include "platform/animator.hpp"
 #include "platform/object.hpp"
+#include "platform/physics.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/spline_follower.hpp"
@@ -56,6 +57,16 @@ public:
 private:
     void OnGameStart();
     platform::Routine StartWalking();
+};
+
+// The shooting level is lost when its boss reaches the runner: the first contact of the player's
+// run controller with the boss while the boss still stands fails the run (once).
+class ShootingBossReach : public platform::Component {
+public:
+    void OnTriggerEnter(platform::Collider* other) override;
+
+private:
+    bool reached_ = false;
 };
 
 // One profile of models shown on the weapon buttons: [StartIndex, EndIndex) of `GunsModel`.
