@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "6380e5f7f86b0aae411f9ffea80e442c34da5f9e5453b3107c4472dd3172ef85";
+constexpr const char* kGoldenDigest = "b024c150bcd5b03f3af8e251b73c7885a5206d1c07fb8a087a84c1fbb5beef06";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

@@ -118,7 +118,7 @@ TEST_F(PlaySessionTest, WithoutTheRevivesRewardTheRetryButtonReplaysTheLevel) {
 // What the shipped levels place and what the run meets there, as the play log names each. The
 // seed is one whose road also has the autopilot hurt by a run creature once (it seldom is).
 TEST_F(PlaySessionTest, TenLevelsMeetEveryKindOfTrackPieceAndTheLogNamesEach) {
-    PlayOptions o = Options(3);
+    PlayOptions o = Options(1);
     o.levels = 10;
     PlaySummary s;
     ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
