@@ -100,7 +100,9 @@ TEST_F(BonusScenes, TheShootingLevelsGunBringsTheBossDown) {
         ASSERT_TRUE(host.RunUntil([] { return GameManagers::gameState != GameState::Gameplay; }, 60 * 40));
         EXPECT_EQ(GameManagers::gameState, GameState::Complete);
         EXPECT_EQ(defeated, load + 1);
+        EXPECT_EQ(PlayerPrefs::GetInt(content::kShootingSceneName), load + 1) << "the shooting table's own counter";
     }
+    EXPECT_EQ(PlayerPrefs::GetInt("MainLevel"), 0);
 }
 
 // Without damage the boss walks on until it reaches the runner, and the run fails there.

@@ -340,3 +340,26 @@ TEST(TrackDesign, SwordAndFireRateMistakesNameTheFileAndTheEntry) {
         EXPECT_EQ(r.error, c.error);
     }
 }
+
+TEST(TrackDesign, ReadsTheShootingBossAndNamesItsMistakes) {
+    auto r = Marrowind::ReadLevelDesign(Level({{"shootingBoss", {{"at", 0.9}, {"health", 250}, {"speed", 3}}}}), "shooting_x.json");
+    ASSERT_TRUE(r) << r.error;
+    ASSERT_TRUE(r.design->trackObjects.shootingBoss.has_value());
+    EXPECT_NEAR(r.design->trackObjects.shootingBoss->at, 0.9, 1e-6);
+    EXPECT_EQ(r.design->trackObjects.shootingBoss->health, 250);
+    EXPECT_FLOAT_EQ(r.design->trackObjects.shootingBoss->speed, 3);
+    EXPECT_FLOAT_EQ(r.design->trackObjects.shootingBoss->delay, 1) << "a second after the tap unless the file says";
+
+    struct Case { json extra; std::string error; } cases[] = {
+        {{{"shootingBoss", {{"health", 250}}}}, "shooting_x.json: shootingBoss: needs \"at\" (share of the track, 0 to 1)"},
+        {{{"shootingBoss", {{"at", 1}, {"health", 0}}}}, "shooting_x.json: shootingBoss.health: must be a whole number from 1 to 100000"},
+        {{{"shootingBoss", {{"at", 1}, {"health", 10}, {"speed", 0}}}}, "shooting_x.json: shootingBoss.speed: must be above 0"},
+        {{{"shootingBoss", {{"at", 1}, {"health", 10}, {"delay", -1}}}}, "shooting_x.json: shootingBoss.delay: must be 0 or more"},
+        {{{"shootingBoss", {{"at", 1}, {"health", 10}, {"armour", 5}}}}, "shooting_x.json: shootingBoss: unknown key \"armour\""},
+    };
+    for (const auto& c : cases) {
+        auto bad = Marrowind::ReadLevelDesign(Level(c.extra), "shooting_x.json");
+        EXPECT_FALSE(bad) << c.error;
+        EXPECT_EQ(bad.error, c.error);
+    }
+}
