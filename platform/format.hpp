@@ -15,7 +15,8 @@ namespace platform {
 
 struct Culture {
     static inline std::string decimalSeparator = ".";
-    static inline const StaticReset reset_{Lifetime::Host, [] { decimalSeparator = "."; }};
+    // assign(1, c): GCC 12 falsely warns (-Wrestrict) on a literal assigned here under the sanitizers.
+    static inline const StaticReset reset_{Lifetime::Host, [] { decimalSeparator.assign(1, '.'); }};
 };
 
 // Like ToString("F<decimals>"); a negative count counts as 0.

@@ -202,7 +202,6 @@ private:
     RoutineId nextRoutine_ = 0;
     std::vector<InvokeEntry> invokes_;
     std::vector<DestroyRequest> destroys_;
-    bool destroyListDirty_ = false;
 
     // A deque: a hook may add hooks (a system made on first use) while its list is walked.
     std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
