@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/templates/collectables.hpp"
+#include "game/core/framework/empty_behaviours.hpp"
 #include "content/templates/creature_store.hpp"
 #include "content/templates/creatures.hpp"
 #include "content/templates/home_screen.hpp"
@@ -100,6 +101,10 @@ LevelParts BuildLevel(const PlayerParts& player, const MainLevelContent& content
     l.loader = GameObject::Create("LevelHandler")->AddComponent<Marrowind::LevelHandler>();
     l.loader->resourceLocation = content.catalog.resourceLocation;
     GameObject* tracks = GameObject::Create("Tracks");
+    // Left on the tracks' root by the level's authors; they do nothing.
+    tracks->AddComponent<NewBehaviourScript>();
+    tracks->AddComponent<NewBehaviourScript1>();
+    tracks->AddComponent<NewBehaviourScript2>();
     for (std::size_t i = 0; i < content.catalog.levels.size(); ++i) {
         GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
         root->SetActive(false);

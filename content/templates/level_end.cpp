@@ -6,6 +6,7 @@
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/track_trigger.hpp"
 #include "content/templates/ui_blocks.hpp"
+#include "game/core/framework/empty_behaviours.hpp"
 #include "game/core/services/sound_handler.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/end_point.hpp"
@@ -168,7 +169,9 @@ FightTimer* BuildClaimCountdown(GameObject* panel, GameObject* claim, ClaimHandl
 Marrowind::ProgressionSystem* BuildSkinBar(GameObject* panel) {
     // The bar listens for the level's end from the scene's start, so it stands outside the panel
     // that shows it (the complete panel wakes only when it is first shown).
-    auto* skins = GameObject::Create(kSkinBarName)->AddComponent<Marrowind::ProgressionSystem>();
+    GameObject* skinBar = GameObject::Create(kSkinBarName);
+    skinBar->AddComponent<ProgressionEvent>();  // a do-nothing marker the bar has always carried
+    auto* skins = skinBar->AddComponent<Marrowind::ProgressionSystem>();
     skins->percentValueFirts = {0, 50, 100};
     skins->decreaseValueFirts = {0, 0.5f, 1};
     skins->percentValue = {0, 25, 50, 75, 100};

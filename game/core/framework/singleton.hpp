@@ -53,6 +53,14 @@ protected:
 namespace Vostrel::BasicGameSet {
 
 template <class T>
+class ISingleton {
+public:
+    virtual ~ISingleton() = default;
+    virtual T* GetInstance() = 0;
+    virtual void Create() = 0;
+};
+
+template <class T>
 class Singleton : public platform::Component {
 public:
     // Editor-time settings check: names the object after the service. Not run in play.

@@ -1,3 +1,4 @@
+#include "game/core/framework/empty_behaviours.hpp"
 #include "content/scenes/main_level_scene.hpp"
 
 #include <filesystem>
@@ -103,6 +104,9 @@ TEST_F(MainLevelScene, ShipsCleanAndOpensOnTheHomePanelWithTheFirstLevelBuilt) {
     EXPECT_NEAR(endPoint.z, end.z, 1e-3);
     EXPECT_EQ(RenderSettings::Current().fogEndDistance, design.fogEnd);
     EXPECT_EQ(QualitySettings::Current().shadowDistance, 0);
+    // The authored do-nothing components ride along without a fault.
+    EXPECT_NE(FindObjectOfType<ProgressionEvent>(), nullptr);
+    EXPECT_NE(FindObjectOfType<NewBehaviourScript2>(), nullptr);
 
     EXPECT_EQ(refs()->spiderHandler->currentLevelCount, 1);  // the character profile's start level
     EXPECT_EQ(refs()->spiderHandler->levelText->text, "01");
