@@ -3,7 +3,7 @@
 // (screen right is the hub's +x, screen up its +z); it is lifted to stand still, and taps the
 // screen's buttons where they show.
 //
-// The walk takes its goals in this order, each given up after its own time: the level pickup on
+// The walk takes its goals in this order, each given up after `kGoalSeconds`: the level pickup on
 // the way in (waiting for the ad's reward once it is touched), the pedestrians (the nearest
 // first), the boss the arrow points at (along the arrow while its model shows, then at the boss
 // in sight), the cheapest locked pay-zone whose level sign the creature's level is above (standing
@@ -11,8 +11,8 @@
 // of an unlocked cage, whose upgrade it buys when the wallet holds the price its display shows.
 // Wherever it goes it keeps a berth round the bosses whose badge is above the creature's level
 // (a boss chases the first player it sees, for good), and leaves a pedestrian that wandered
-// close to one. It reads only what a player sees: the feed's cast and its events, the pieces' places, labels
-// and whether they show. Deterministic: it draws no random numbers.
+// close to one. It reads only what a player sees: the feed's cast and its events, the pieces'
+// places, labels and whether they show. Deterministic: it draws no random numbers.
 #pragma once
 
 #include <functional>
