@@ -8,6 +8,7 @@
 #include "content/templates/run_enemies.hpp"
 #include "content/templates/ui_blocks.hpp"
 #include "game/core/services/sound_handler.hpp"
+#include "game/gameplay/level/claim_handler.hpp"
 #include "game/gameplay/level/scene_handler.hpp"
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/hub/area_boss.hpp"
@@ -110,6 +111,7 @@ Text* WorldLabel(const std::string& name, Transform* parent, Vector3 at, const s
     go->transform()->SetLocalPosition(at);
     auto* label = go->AddComponent<Text>();
     label->text = text;
+    go->AddComponent<NameLookAt>();
     return label;
 }
 

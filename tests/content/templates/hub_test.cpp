@@ -154,6 +154,18 @@ TEST_F(HubContent, AStandsButtonOpensOnTheScreenAndTakesAFingersTap) {
     EXPECT_NEAR(stand->canvas->transform()->localScale().x, 0, 1e-4f);
 }
 
+TEST_F(HubContent, ItsWorldLabelsTurnToReadFromTheMainCamera) {
+    auto* eye = GameObject::Create("Eye");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    eye->transform()->SetPosition(At(-10, -20) + Vector3(0, 8, 0));
+    host.Step();
+    Transform* label = hub.cages[0]->levelText.get()->transform();
+    Vector3 forward = label->rotation() * Vector3(0, 0, 1);
+    Vector3 away = (label->position() - eye->transform()->position()).normalized();
+    EXPECT_GT(Vector3::Dot(forward, away), 0.999f);
+}
+
 TEST_F(HubContent, TheLevelPickupStandsOnTheWayAndTheHealthBarWaitsForTheEntry) {
     GameObject* bar = hub.health->healthobject.get();
     ASSERT_NE(bar, nullptr);
