@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/main_level_scene.hpp"
+#include "content/scenes/scene_parts.hpp"
 #include "game/core/state/game_managers.hpp"
 #include "game/gameplay/level/progression_system.hpp"
 #include "game/gameplay/level/refrence_manager.hpp"
@@ -134,6 +135,22 @@ TEST_F(BonusScenes, TheRaceCompletesAtItsThirdArrival) {
     EXPECT_EQ((std::vector<int>{places[0], places[1], places[2]}), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(over, 1);
     EXPECT_EQ(RacerManager::RacerProgress(), 1);
+}
+
+// The race writes its own steering speed on the steering strategy every scene shares; the next
+// main level's run controller puts the main level's own back, so the player steers as before.
+TEST_F(BonusScenes, AfterTheRaceTheMainLevelSteersAtItsOwnSpeed) {
+    content::RegisterMainLevelScene(content);
+    Load(content::kRaceSceneIndex);
+    SpiderController* racer = RefrenceManager::Instance()->spiderController.get();
+    ASSERT_NE(racer, nullptr);
+    const auto steering = racer->spiderBehaviours.at(0);
+    EXPECT_FLOAT_EQ(steering->moveSpeed, RaceEndPoint::kRaceSteeringSpeed);
+    Load(content::kMainLevelSceneIndex);
+    SpiderController* runner = RefrenceManager::Instance()->spiderController.get();
+    ASSERT_NE(runner, nullptr);
+    ASSERT_EQ(runner->spiderBehaviours.at(0), steering) << "one strategy for every scene";
+    EXPECT_FLOAT_EQ(steering->moveSpeed, content::scene_parts::kSteeringSpeed);
 }
 
 class BonusSceneAd : public testing_support::RewardedScene<BonusScenes> {
