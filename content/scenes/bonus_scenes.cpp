@@ -217,20 +217,7 @@ void BuildShootingScene(const BonusSceneContent& content, const PlayerSheets& sh
 
     auto* loader = GameObject::Create("BounceLevelHandler")->AddComponent<Marrowind::BounceLevelHandler>();
     loader->resourceLocation = content.shooting.resourceLocation;
-    GameObject* tracks = GameObject::Create("Tracks");
-    for (std::size_t i = 0; i < content.shooting.levels.size(); ++i) {
-        GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
-        root->SetActive(false);
-        Marrowind::BounceLevelInfo row;
-        row.TrackData = root->transform();
-        row.TrackSplineMove = s.player.follower;
-        if (const auto& design = content.shooting.levels[i].design) {
-            row.fogColor = design->fogColor;
-            row.fogStartValue = design->fogStart;
-            row.fogEndValue = design->fogEnd;
-        }
-        loader->levels.push_back(row);
-    }
+    FillLevelRows(loader, content.shooting, s.player.follower);
 }
 
 // A racer's floating label over `parent`: its placement number and its name.

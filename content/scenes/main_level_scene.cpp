@@ -80,15 +80,6 @@ constexpr float kHubShadowDistance = 80.0f;
 constexpr int kRaceLevelOffset = 3;
 constexpr Vector3 kHubAt{60, 0, 120};
 
-MaterialRef Skybox(const std::string& name) {
-    static std::map<std::string, MaterialRef> made;
-    static const StaticReset reset{Lifetime::Host, [] { made.clear(); }};
-    if (name.empty()) return nullptr;
-    auto& m = made[name];
-    if (!m) m = std::make_shared<Material>(name);
-    return m;
-}
-
 struct LevelParts {
     Marrowind::LevelHandler* loader = nullptr;
     TrackSceneParts track;
@@ -100,25 +91,11 @@ LevelParts BuildLevel(const PlayerParts& player, const MainLevelContent& content
     LevelParts l;
     l.loader = GameObject::Create("LevelHandler")->AddComponent<Marrowind::LevelHandler>();
     l.loader->resourceLocation = content.catalog.resourceLocation;
-    GameObject* tracks = GameObject::Create("Tracks");
+    GameObject* tracks = FillLevelRows(l.loader, content.catalog, player.follower);
     // Left on the tracks' root by the level's authors; they do nothing.
     tracks->AddComponent<NewBehaviourScript>();
     tracks->AddComponent<NewBehaviourScript1>();
     tracks->AddComponent<NewBehaviourScript2>();
-    for (std::size_t i = 0; i < content.catalog.levels.size(); ++i) {
-        GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
-        root->SetActive(false);
-        Marrowind::LevelInfo row;
-        row.TrackData = root->transform();
-        row.TrackSplineMove = player.follower;
-        if (const auto& design = content.catalog.levels[i].design) {
-            row.fogColor = design->fogColor;
-            row.skyboxMaterial = Skybox(design->skybox);
-            row.fogStartValue = design->fogStart;
-            row.fogEndValue = design->fogEnd;
-        }
-        l.loader->levels.push_back(row);
-    }
     GameObject* endPoint = GameObject::Create("EndPoint");
     l.loader->endPointPrefeb = endPoint->transform();
     l.track = BuildTrackSceneParts(endPoint, player.creature);

@@ -1,5 +1,7 @@
 #include "content/scenes/scene_parts.hpp"
 
+#include <map>
+
 #include "content/templates/track_objects.hpp"
 #include "content/templates/ui_blocks.hpp"
 #include "game/core/services/icons_animator.hpp"
@@ -10,6 +12,7 @@
 #include "game/gameplay/level/complete_panel.hpp"
 #include "game/gameplay/level/currency_manager.hpp"
 #include "game/gameplay/level/fail_panel.hpp"
+#include "game/gameplay/level/level_handler.hpp"
 #include "game/gameplay/level/level_no.hpp"
 #include "game/gameplay/level/meta_manager.hpp"
 #include "game/gameplay/level/ui_handler.hpp"
@@ -27,6 +30,38 @@
 namespace content::scene_parts {
 
 using namespace platform;
+
+namespace {
+
+MaterialRef Skybox(const std::string& name) {
+    static std::map<std::string, MaterialRef> made;
+    static const StaticReset reset{Lifetime::Host, [] { made.clear(); }};
+    if (name.empty()) return nullptr;
+    auto& m = made[name];
+    if (!m) m = std::make_shared<Material>(name);
+    return m;
+}
+
+}  // namespace
+
+GameObject* FillLevelRows(Marrowind::LevelHandler* loader, const LevelCatalog& catalog, SplineFollower* follower) {
+    GameObject* tracks = GameObject::Create("Tracks");
+    for (std::size_t i = 0; i < catalog.levels.size(); ++i) {
+        GameObject* root = GameObject::Create("TrackData_" + std::to_string(i), tracks->transform());
+        root->SetActive(false);
+        Marrowind::LevelInfo row;
+        row.TrackData = root->transform();
+        row.TrackSplineMove = follower;
+        if (const auto& design = catalog.levels[i].design) {
+            row.fogColor = design->fogColor;
+            row.skyboxMaterial = Skybox(design->skybox);
+            row.fogStartValue = design->fogStart;
+            row.fogEndValue = design->fogEnd;
+        }
+        loader->levels.push_back(row);
+    }
+    return tracks;
+}
 using ui_blocks::Picture;
 using ui_blocks::Punch;
 using ui_blocks::Stretch;

@@ -1,6 +1,7 @@
 // The parts a gameplay scene is built from, shared by the main level and the bonus scenes: the
 // services, the camera rig, the canvas with the swerve input, the HUD, the five panels with their
-// figures, the coin wallet, the player with its creature and the upgrade profiles.
+// figures, the coin wallet, the player with its creature, the upgrade profiles and the rows of a
+// level loader's table.
 //
 // Each builder makes its objects in the order a scene file would hold them and returns what the
 // next builder links to; none searches the scene. The movement strategies are one pair for the
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "content/levels/level_catalog.hpp"
 #include "content/player_sheets.hpp"
 #include "game/gameplay/player/spider_behaviour.hpp"
 #include "platform/animator.hpp"
@@ -25,6 +27,7 @@ class SpiderController;
 namespace Marrowind {
 class CharacterUpgrade;
 class CompletePanel;
+class LevelHandler;
 class MoveSpeedUpgrade;
 class SpiderHandler;
 class UIHandler;
@@ -148,5 +151,9 @@ struct Profiles {
 };
 
 Profiles BuildProfiles(const PlayerSheets& sheets);
+
+// One row of `loader`'s table per level of `catalog`: a hidden track root, the player's
+// `follower`, and the level's fog and skybox; returns the roots' parent.
+GameObject* FillLevelRows(Marrowind::LevelHandler* loader, const LevelCatalog& catalog, SplineFollower* follower);
 
 }  // namespace content::scene_parts
