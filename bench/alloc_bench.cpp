@@ -12,9 +12,13 @@
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
 
+#include "alloc_counter.hpp"
+
 namespace {
 std::atomic<long> g_allocations{0};
 }
+
+long bench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 // These replace the global pair; GCC cannot see that the free matches our malloc.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

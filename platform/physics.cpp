@@ -1,5 +1,5 @@
-// Physics step: body integration, sort-and-sweep pair search, exact overlap tests, contact
-// bookkeeping and delivery, and ray casts.
+// Physics step: body integration, the broad phase kept between steps, exact overlap tests,
+// contact bookkeeping and delivery, and ray casts.
 #include "platform/physics.hpp"
 
 #include <algorithm>
@@ -39,10 +39,6 @@ namespace {
 
 std::uint32_t g_nextSerial = 0;
 
-struct Aabb {
-    Vector3 min, max;
-};
-
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float MaxComponent(Vector3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 
@@ -73,11 +69,6 @@ Aabb BoxOf(const Shape2& s) {
                               std::fabs(s.u.y) * s.half.x + std::fabs(s.v.y) * s.half.y}
                     : Vector2{s.radius, s.radius};
     return {Vector3{s.center.x - e.x, s.center.y - e.y, 0}, Vector3{s.center.x + e.x, s.center.y + e.y, 0}};
-}
-
-bool AabbOverlap(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
 // ---- 3D geometry ----
@@ -340,13 +331,6 @@ bool Contains(const Shape2& s, Vector2 p) {
     return std::fabs(Dot2(d, s.u)) <= s.half.x && std::fabs(Dot2(d, s.v)) <= s.half.y;
 }
 
-Vector3 ClosestOnShape(const Shape2& s, Vector2 p) {
-    if (s.kind == Shape2::Box) return ClosestOnBox2(s, p);
-    Vector2 d = p - s.center;
-    float m = d.magnitude();
-    return m <= s.radius ? p : s.center + d * (s.radius / m);
-}
-
 Vector3 CenterOf(const Shape3& s) { return s.kind == Shape3::Capsule ? (s.a + s.b) * 0.5f : s.center; }
 
 PhysicsWorld* Physics3(bool create) {
@@ -379,6 +363,8 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     }
 }
 
+// A switched-off body still carries its colliders, so the colliders hear of it at its arrival.
+void Rigidbody::Awake() { World::Current()->GetSystem<PhysicsWorld>().BodyArrived(this); }
 void Rigidbody::OnEnable() { World::Current()->GetSystem<PhysicsWorld>().Add(this); }
 void Rigidbody::OnDisable() {
     if (auto* p = Physics3(false)) p->Remove(this);
@@ -388,8 +374,15 @@ Rigidbody::~Rigidbody() {
         if (auto* p = Physics3(false)) p->Remove(this);
 }
 
+ColliderCore::ColliderCore(bool flat) : serial_(++g_nextSerial), flat_(flat) {}
+
+void ColliderCore::ShapeChanged() {
+    if (proxy_ >= 0)
+        if (auto* p = Physics3(false)) p->MarkChanged(this, false);
+}
+
 template <class Self, class Shape>
-ColliderBase<Self, Shape>::ColliderBase() : serial_(++g_nextSerial) {}
+ColliderBase<Self, Shape>::ColliderBase() : ColliderCore(std::is_same_v<Self, Collider2D>) {}
 template <class Self, class Shape>
 void ColliderBase<Self, Shape>::OnEnable() {
     World::Current()->GetSystem<PhysicsWorld>().Add(static_cast<Self*>(this));
@@ -400,8 +393,10 @@ void ColliderBase<Self, Shape>::OnDisable() {
 }
 template <class Self, class Shape>
 ColliderBase<Self, Shape>::~ColliderBase() {
-    if (slot_ >= 0)
-        if (auto* p = Physics3(false)) p->Remove(this);
+    // Only a world torn down without callbacks gets here with the collider still listed, and
+    // then its transform may already be gone.
+    if (slot_ >= 0 || proxy_ >= 0)
+        if (auto* p = Physics3(false)) p->Remove(this, true);
 }
 
 template <class Self, class Shape>
@@ -451,7 +446,7 @@ void SphereCollider::computeShape(Shape3& out) const {
 
 void CapsuleCollider::computeShape(Shape3& out) const {
     Transform* t = transform();
-    const int axis = direction < 0 || direction > 2 ? 1 : direction;
+    const int axis = direction.get() < 0 || direction.get() > 2 ? 1 : direction.get();
     Vector3 scale = Abs(t->lossyScale());
     float radial = 0;
     for (int i = 0; i < 3; ++i)
@@ -496,96 +491,358 @@ void CircleCollider2D::computeShape(Shape2& out) const {
     out.radius = std::fabs(radius) * std::max(s.x, s.y);
 }
 
-// ---- queries ----
+// ---- the broad phase ----
 
-std::optional<RaycastHit> Physics::Raycast(Ray ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    PhysicsWorld* p = Physics3(false);
-    if (!p) return std::nullopt;
-    ray.direction = ray.direction.normalized();
-    if (ray.direction.sqrMagnitude() == 0) return std::nullopt;
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    std::optional<RaycastHit> best;
-    std::uint32_t bestSerial = 0;
-    Shape3 s;
-    for (Collider* c : p->colliders()) {
-        if (!IsLive(c)) continue;
-        if (c->isTrigger && !hitTriggers) continue;
-        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(c->gameObject()->layer)))) continue;
-        c->computeShape(s);
-        auto r = RayShape(ray, s);
-        if (!r || r->t > maxDistance) continue;
-        // Equal distances go to the older collider, so the answer never depends on list order.
-        if (best && (r->t > best->distance || (r->t == best->distance && c->serial() > bestSerial))) continue;
-        best = RaycastHit{ray.GetPoint(r->t), r->normal, r->t, c};
-        bestSerial = c->serial();
+namespace {
+
+// Transforms with colliders at or below them that changed since the last refit.
+std::vector<Transform*> g_movedTransforms;
+const StaticReset g_movedReset{Lifetime::Host, [] { g_movedTransforms.clear(); }};
+
+constexpr std::uint32_t kQuietSteps = 32;  // after this many steps unmoved, a box joins the still tree
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+
+// Grown a little all round, and ahead along the last move, so that a collider that moves a
+// little each step leaves its box only now and then.
+Aabb Fatten(const Aabb& tight, Vector3 displacement) {
+    const Vector3 half = (tight.max - tight.min) * 0.5f;
+    const float m = 0.05f + 0.1f * MaxComponent(half);
+    Aabb fat{tight.min - Vector3{m, m, m}, tight.max + Vector3{m, m, m}};
+    for (int i = 0; i < 3; ++i) {
+        const float d = 2 * displacement[i];
+        if (d < 0)
+            fat.min[i] += d;
+        else
+            fat.max[i] += d;
     }
-    return best;
+    return fat;
 }
 
-void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
-    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
-        Debug::LogError("Layer numbers must be between 0 and 31");
-        return;
-    }
-    if (auto* p = Physics3(true)) p->SetIgnoreLayerCollision(layer1, layer2, ignore);
-}
+}  // namespace
 
-bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
-    PhysicsWorld* p = Physics3(false);
-    return p && p->GetIgnoreLayerCollision(layer1, layer2);
-}
+namespace detail {
+void PhysicsTransformMoved(Transform* t, bool) { g_movedTransforms.push_back(t); }
+void PhysicsTransformGone(Transform* t) { std::erase(g_movedTransforms, t); }
 
-Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
-    PhysicsWorld* p = Physics3(false);
-    if (!p) return nullptr;
-    Collider2D* best = nullptr;
-    for (Collider2D* c : p->colliders2D()) {
-        if (!IsLive(c)) continue;
-        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(c->gameObject()->layer)))) continue;
-        if (best && c->serial() > best->serial()) continue;
-        if (c->OverlapPoint(point)) best = c;
-    }
-    return best;
-}
-
-// ---- the system ----
-
-struct SweepState {
-    std::vector<std::pair<float, int>> order;  // box start on the sweep axis, proxy index
-    int axis = -1;
-    bool dirty = true;  // the collider list changed: sort afresh
-    std::vector<Aabb> boxes;  // live boxes in sweep order
-    std::vector<int> index;   // their proxies
+// The physics world's fields on a transform.
+struct PhysicsAccess {
+    static int& below(Transform* t) { return t->physicsBelow_; }
+    static int& first(Transform* t) { return t->physicsFirst_; }
+    static bool& queued(Transform* t) { return t->physicsQueued_; }
+    static bool& rebind(Transform* t) { return t->physicsRebind_; }
+    static void queue(Transform* t, bool rebind) { t->queueForPhysics(rebind); }
 };
+}  // namespace detail
+using detail::PhysicsAccess;
 
-struct PhysicsWorld::Scratch {
-    template <class Shape, class C>
+// One dimension's colliders: their proxies (shape, boxes, body), the two trees and the pairs of
+// close boxes kept between steps, sorted by pair key (the creation order of the colliders).
+template <class C, class Shape>
+struct Space {
     struct Proxy {
-        C* collider;
+        C* collider = nullptr;  // null while the slot is free
+        GameObject* object = nullptr;
         Shape shape;
-        Aabb box;
-        Rigidbody* body;
-        bool dynamic;
-        bool trigger;
-        int layer;
-        std::uint32_t serial;
-        GameObject* object;
-        bool live;
+        Aabb box;  // tight
+        ObjectId body;
+        bool hasBody = false;
+        std::uint32_t serial = 0;
+        int leaf = -1;
+        bool still = false;  // in the still tree
+        int movingSlot = -1;
+        std::uint64_t changedAt = 0;  // the step that first sees its present shape
+        std::uint64_t movedAt = 0;    // the step that first saw its present fattened box
+        int nextOnObject = -1;
+        int pairs = 0;
+        bool dirty = false, rebind = false, query = false;
     };
-    struct Candidate {
-        Pair pair;
-        int ia, ib;
+    struct Pair {
+        std::uint64_t key;
+        int a, b;  // a has the lower serial
+        bool contact = false, trigger = false, touching = false;
+        std::uint64_t testedAt = 0;
     };
-    std::vector<Proxy<Shape3, Collider>> proxies3;
-    std::vector<Proxy<Shape2, Collider2D>> proxies2;
-    SweepState sweep3, sweep2;
-    std::vector<int> active;
-    std::vector<Candidate> candidates;
-    std::vector<Pair> next;
+
+    std::vector<Proxy> proxies;
+    std::vector<int> freeSlots;
+    AabbTree stillTree, movingTree;
+    std::vector<int> dirty, query, moving;
+    std::vector<Pair> pairs, next, fresh;
+
+    AabbTree& treeOf(const Proxy& p) { return p.still ? stillTree : movingTree; }
+    const Aabb& fatOf(const Proxy& p) const { return (p.still ? stillTree : movingTree).box(p.leaf); }
+
+    void leaveMoving(Proxy& p) {
+        if (p.movingSlot < 0) return;
+        const int last = moving.back();
+        moving[p.movingSlot] = last;
+        proxies[last].movingSlot = p.movingSlot;
+        moving.pop_back();
+        p.movingSlot = -1;
+    }
+    void joinMoving(int i) {
+        Proxy& p = proxies[i];
+        if (p.movingSlot >= 0) return;
+        p.movingSlot = static_cast<int>(moving.size());
+        moving.push_back(i);
+    }
+    void markDirty(int i, bool rebind) {
+        Proxy& p = proxies[i];
+        p.rebind = p.rebind || rebind;
+        if (p.dirty) return;
+        p.dirty = true;
+        dirty.push_back(i);
+    }
+    void markQuery(int i) {
+        Proxy& p = proxies[i];
+        if (p.query) return;
+        p.query = true;
+        query.push_back(i);
+    }
+
+    // The body the contacts go by; one destroyed since it was looked up is looked up again.
+    Rigidbody* bodyOf(Proxy& p) {
+        if (!p.hasBody) return nullptr;
+        auto* b = static_cast<Rigidbody*>(ObjectRegistry::Resolve(p.body));
+        if (b && !b->destroyRequested()) return b;
+        bind(p);
+        return p.hasBody ? static_cast<Rigidbody*>(ObjectRegistry::Resolve(p.body)) : nullptr;
+    }
+    static void bind(Proxy& p) {
+        Rigidbody* b = p.collider->template GetComponentInParent<Rigidbody>();
+        p.body = b ? b->id() : ObjectId{};
+        p.hasBody = b != nullptr;
+    }
+
+    int add(C* c) {
+        int i;
+        if (!freeSlots.empty()) {
+            i = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            i = static_cast<int>(proxies.size());
+            proxies.emplace_back();
+        }
+        Proxy& p = proxies[i];
+        p = Proxy{};
+        p.collider = c;
+        p.object = c->gameObject();
+        p.serial = c->serial();
+        markDirty(i, true);
+        return i;
+    }
+
+    // Drops the proxy and, without a word, every pair naming it.
+    void remove(int i) {
+        Proxy& p = proxies[i];
+        if (p.pairs > 0) {
+            std::erase_if(pairs, [&](const Pair& e) {
+                if (e.a != i && e.b != i) return false;
+                --proxies[e.a].pairs;
+                --proxies[e.b].pairs;
+                return true;
+            });
+        }
+        if (p.leaf >= 0) treeOf(p).Remove(p.leaf);
+        leaveMoving(p);
+        p = Proxy{};
+        freeSlots.push_back(i);
+    }
+
+    // Shape and box afresh; a box that left its fattened box is put back in the moving tree and
+    // looked up for new pairs.
+    void refit(int i, std::uint64_t step) {
+        Proxy& p = proxies[i];
+        p.dirty = false;
+        if (!p.collider) return;
+        if (p.rebind) {
+            p.rebind = false;
+            bind(p);
+            markQuery(i);
+        }
+        const Vector3 before = (p.box.min + p.box.max) * 0.5f;
+        p.collider->computeShape(p.shape);
+        p.box = BoxOf(p.shape);
+        p.changedAt = step;
+        if (p.leaf < 0) {
+            // A new collider without a body is most likely a still piece of the level.
+            p.still = !p.hasBody;
+            p.leaf = treeOf(p).Insert(Fatten(p.box, {}), i);
+            if (!p.still) joinMoving(i);
+            p.movedAt = step;
+            markQuery(i);
+            return;
+        }
+        if (fatOf(p).Contains(p.box)) return;
+        const Aabb fat = Fatten(p.box, (p.box.min + p.box.max) * 0.5f - before);
+        if (p.still) {
+            stillTree.Remove(p.leaf);
+            p.still = false;
+            p.leaf = movingTree.Insert(fat, i);
+            joinMoving(i);
+        } else {
+            movingTree.Move(p.leaf, fat);
+        }
+        p.movedAt = step;
+        markQuery(i);
+    }
+
+    void refitDirty(std::uint64_t step) {
+        for (std::size_t k = 0; k < dirty.size(); ++k) refit(dirty[k], step);
+        dirty.clear();
+    }
+
+    // Boxes that have not moved for a while join the still tree.
+    void settle(std::uint64_t step) {
+        for (std::size_t k = 0; k < moving.size();) {
+            Proxy& p = proxies[moving[k]];
+            if (step - p.movedAt < kQuietSteps) {
+                ++k;
+                continue;
+            }
+            const Aabb fat = movingTree.box(p.leaf);
+            const int i = moving[k];
+            movingTree.Remove(p.leaf);
+            p.leaf = stillTree.Insert(fat, i);
+            p.still = true;
+            leaveMoving(p);  // moves the last one into slot k
+        }
+    }
+
+    // Whether two colliders could ever touch as they are bound now: not on one object, not on
+    // one body, and a body on at least one side.
+    bool mayPair(Proxy& a, Proxy& b) {
+        if (a.object == b.object) return false;
+        Rigidbody* ba = bodyOf(a);
+        Rigidbody* bb = bodyOf(b);
+        return (ba || bb) && ba != bb;
+    }
+
+    // New pairs of close boxes for every proxy whose fattened box moved, merged into the kept
+    // pairs in key order.
+    void findNewPairs() {
+        fresh.clear();
+        for (std::size_t k = 0; k < query.size(); ++k) {
+            const int i = query[k];
+            Proxy& p = proxies[i];
+            if (!p.query) continue;
+            p.query = false;
+            if (!p.collider || p.leaf < 0) continue;
+            const Aabb fat = fatOf(p);
+            auto visit = [&](int j) {
+                if (j == i) return;
+                Proxy& q = proxies[j];
+                if (!mayPair(p, q)) return;
+                const bool lower = p.serial < q.serial;
+                fresh.push_back({PairKey(lower ? p.serial : q.serial, lower ? q.serial : p.serial), lower ? i : j,
+                                 lower ? j : i});
+            };
+            stillTree.Query(fat, visit);
+            movingTree.Query(fat, visit);
+        }
+        query.clear();
+        if (fresh.empty()) return;
+        std::sort(fresh.begin(), fresh.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        next.clear();
+        std::size_t p = 0, q = 0;
+        while (p < pairs.size() || q < fresh.size()) {
+            if (q == fresh.size() || (p < pairs.size() && pairs[p].key < fresh[q].key)) {
+                next.push_back(pairs[p++]);
+                continue;
+            }
+            const std::uint64_t key = fresh[q].key;
+            if (p < pairs.size() && pairs[p].key == key) {
+                next.push_back(pairs[p++]);
+            } else {
+                next.push_back(fresh[q]);
+                ++proxies[fresh[q].a].pairs;
+                ++proxies[fresh[q].b].pairs;
+            }
+            while (q < fresh.size() && fresh[q].key == key) ++q;
+        }
+        pairs.swap(next);
+    }
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : scratch_(std::make_shared<Scratch>()) {
+struct PhysicsWorld::Spaces {
+    Space<Collider, Shape3> s3;
+    Space<Collider2D, Shape2> s2;
+    std::uint64_t step = 1;  // the step that the next refit prepares
+};
+
+namespace {
+
+// Every pair's contact this step, in key order, against what it was: enter, stay, exit or a
+// collision, as in the engine the game was written for.
+template <class Space, class Contacts, class Mask>
+void FindContacts(Space& space, std::uint64_t step, Contacts& contacts, bool is2D, const Mask& layersCollide) {
+    using Kind = PhysicsWorld::ContactKind;
+    space.findNewPairs();
+    auto& pairs = space.pairs;
+    const std::size_t first = contacts.size();
+    std::size_t keep = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        auto e = pairs[k];
+        auto& A = space.proxies[e.a];
+        auto& B = space.proxies[e.b];
+        const ObjectId ida = A.collider->id(), idb = B.collider->id();
+        bool kept = true, now = false, trigger = false;
+        if (!IsLive(A.collider) || !IsLive(B.collider)) {
+            kept = false;  // about to go: forgotten without an exit
+            e.contact = false;
+        } else if (!space.fatOf(A).Overlaps(space.fatOf(B)) || !space.mayPair(A, B)) {
+            kept = false;
+        } else {
+            trigger = A.collider->isTrigger || B.collider->isTrigger;
+            Rigidbody* ba = space.bodyOf(A);
+            Rigidbody* bb = space.bodyOf(B);
+            const bool dynamic = (ba && !ba->isKinematic) || (bb && !bb->isKinematic);
+            // 2D solids report nothing; two solids need a body that is not kinematic.
+            const bool eligible = (trigger || (!is2D && dynamic)) && layersCollide(A.object->layer, B.object->layer);
+            if (eligible) {
+                if (e.testedAt + 1 != step || A.changedAt == step || B.changedAt == step)
+                    e.touching = A.box.Overlaps(B.box) && Overlap(A.shape, B.shape);
+                e.testedAt = step;
+                now = e.touching;
+            }
+        }
+        if (!now) {
+            if (e.contact && e.trigger) contacts.push_back({Kind::Exit, ida, idb, 0, 0, is2D, {}});
+        } else if (e.contact && e.trigger == trigger) {
+            if (trigger) contacts.push_back({Kind::Stay, ida, idb, 0, 0, is2D, {}});
+        } else {
+            if (e.contact && e.trigger) contacts.push_back({Kind::Exit, ida, idb, 0, 0, is2D, {}});
+            if (trigger) {
+                contacts.push_back({Kind::Enter, ida, idb, 0, 0, is2D, {}});
+            } else {
+                Vector3 point;
+                if constexpr (std::is_same_v<decltype(A.shape), Shape3>)
+                    point = (ClosestOnShape(A.shape, CenterOf(B.shape)) + ClosestOnShape(B.shape, CenterOf(A.shape))) * 0.5f;
+                contacts.push_back({Kind::Collision, ida, idb, 0, 0, is2D, point});
+            }
+        }
+        e.contact = now;
+        e.trigger = trigger;
+        if (kept) {
+            pairs[keep++] = e;
+        } else {
+            --A.pairs;
+            --B.pairs;
+        }
+    }
+    pairs.resize(keep);
+    space.settle(step);
+    for (std::size_t i = first; i < contacts.size(); ++i) {
+        auto& c = contacts[i];
+        c.epochA = static_cast<ColliderCore*>(ObjectRegistry::Resolve(c.a))->physicsEpoch();
+        c.epochB = static_cast<ColliderCore*>(ObjectRegistry::Resolve(c.b))->physicsEpoch();
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : spaces_(std::make_shared<Spaces>()) {
     std::fill(std::begin(collideMask_), std::end(collideMask_), ~0u);
     world.AddHook(Phase::Physics, [this] { Step(Time::fixedDeltaTime); });
 }
@@ -604,13 +861,13 @@ void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
 bool PhysicsWorld::LayersCollide(int a, int b) const { return (collideMask_[SafeLayer(a)] >> SafeLayer(b)) & 1u; }
 
-template <class C>
-void PhysicsWorld::forget(std::vector<Pair>& pairs, C* c) {
-    const std::uint32_t s = c->serial();
-    std::erase_if(pairs, [s](const Pair& p) {
-        return static_cast<std::uint32_t>(p.key >> 32) == s || static_cast<std::uint32_t>(p.key) == s;
-    });
+std::size_t PhysicsWorld::contactPairCount() const {
+    std::size_t n = 0;
+    for (const auto& e : spaces_->s3.pairs) n += e.contact;
+    for (const auto& e : spaces_->s2.pairs) n += e.contact;
+    return n;
 }
+std::size_t PhysicsWorld::broadPhasePairCount() const { return spaces_->s3.pairs.size() + spaces_->s2.pairs.size(); }
 
 template <class T>
 void PhysicsWorld::addTo(std::vector<T*>& list, T* item) {
@@ -630,38 +887,122 @@ void PhysicsWorld::removeFrom(std::vector<T*>& list, Item* item) {
     item->slot_ = -1;
 }
 
-void PhysicsWorld::Add(Collider* c) {
-    if (c->slot_ < 0) scratch_->sweep3.dirty = true;
-    addTo(colliders_, c);
+namespace {
+
+// A proxy handle on a transform's list: its index and its dimension.
+int Handle(int proxy, bool flat) { return proxy * 2 + (flat ? 1 : 0); }
+
+template <class Spaces>
+int& NextOnObject(Spaces& spaces, int handle) {
+    return (handle & 1) ? spaces.s2.proxies[handle >> 1].nextOnObject : spaces.s3.proxies[handle >> 1].nextOnObject;
 }
-void PhysicsWorld::Remove(ColliderBase<Collider, Shape3>* c) {
-    if (c->slot_ >= 0) {
-        ++c->epoch_;
-        scratch_->sweep3.dirty = true;
+
+template <class Spaces, class Space, class C>
+void Join(Spaces& spaces, Space& space, C* c, bool flat, int& proxySlot) {
+    if (proxySlot >= 0) return;
+    const int i = space.add(c);
+    proxySlot = i;
+    Transform* t = c->transform();
+    space.proxies[i].nextOnObject = PhysicsAccess::first(t);
+    PhysicsAccess::first(t) = Handle(i, flat);
+    for (Transform* a = t; a; a = a->parent()) ++PhysicsAccess::below(a);
+    (void)spaces;
+}
+
+// Off the transform's list and counts (unless the world is going and the transform with it),
+// then out of the broad phase.
+template <class Spaces, class Space>
+void Leave(Spaces& spaces, Space& space, ColliderCore* c, bool flat, bool worldGoing, int& proxySlot) {
+    const int i = proxySlot;
+    if (i < 0) return;
+    proxySlot = -1;
+    if (!worldGoing) {
+        Transform* t = c->transform();
+        const int h = Handle(i, flat);
+        for (int* link = &PhysicsAccess::first(t); *link >= 0; link = &NextOnObject(spaces, *link))
+            if (*link == h) {
+                *link = NextOnObject(spaces, h);
+                break;
+            }
+        for (Transform* a = t; a; a = a->parent()) --PhysicsAccess::below(a);
     }
-    removeFrom(colliders_, c);
-    forget(pairs3_, c);
+    space.remove(i);
+}
+
+}  // namespace
+
+void PhysicsWorld::Add(Collider* c) {
+    addTo(colliders_, c);
+    Join(*spaces_, spaces_->s3, c, false, c->proxy_);
 }
 void PhysicsWorld::Add(Collider2D* c) {
-    if (c->slot_ < 0) scratch_->sweep2.dirty = true;
     addTo(colliders2D_, c);
+    Join(*spaces_, spaces_->s2, c, true, c->proxy_);
 }
-void PhysicsWorld::Remove(ColliderBase<Collider2D, Shape2>* c) {
-    if (c->slot_ >= 0) {
-        ++c->epoch_;
-        scratch_->sweep2.dirty = true;
-    }
+void PhysicsWorld::Remove(ColliderBase<Collider, Shape3>* c, bool worldGoing) {
+    if (c->slot_ >= 0) ++c->epoch_;
+    removeFrom(colliders_, c);
+    Leave(*spaces_, spaces_->s3, c, false, worldGoing, c->proxy_);
+}
+void PhysicsWorld::Remove(ColliderBase<Collider2D, Shape2>* c, bool worldGoing) {
+    if (c->slot_ >= 0) ++c->epoch_;
     removeFrom(colliders2D_, c);
-    forget(pairs2_, c);
+    Leave(*spaces_, spaces_->s2, c, true, worldGoing, c->proxy_);
 }
-void PhysicsWorld::Add(Rigidbody* b) { addTo(bodies_, b); }
+
+void PhysicsWorld::Add(Rigidbody* b) {
+    addTo(bodies_, b);
+    BodyArrived(b);
+}
+void PhysicsWorld::BodyArrived(Rigidbody* b) {
+    // Colliders below may go by this body from now on.
+    if (Transform* t = b->transform(); PhysicsAccess::below(t) > 0) PhysicsAccess::queue(t, true);
+}
 void PhysicsWorld::Remove(Rigidbody* b) { removeFrom(bodies_, b); }
+
+void PhysicsWorld::MarkChanged(ColliderCore* c, bool rebind) {
+    if (c->proxy_ < 0) return;
+    if (c->flat_)
+        spaces_->s2.markDirty(c->proxy_, rebind);
+    else
+        spaces_->s3.markDirty(c->proxy_, rebind);
+}
+
+namespace {
+template <class Spaces>
+void MarkSubtree(Spaces& spaces, Transform* t, bool rebind) {
+    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(spaces, h)) {
+        if (h & 1)
+            spaces.s2.markDirty(h >> 1, rebind);
+        else
+            spaces.s3.markDirty(h >> 1, rebind);
+    }
+    for (Transform* child : t->children())
+        if (PhysicsAccess::below(child) > 0) MarkSubtree(spaces, child, rebind);
+}
+}  // namespace
+
+void PhysicsWorld::Sync() {
+    Spaces& s = *spaces_;
+    for (Transform* t : g_movedTransforms) {
+        const bool rebind = PhysicsAccess::rebind(t);
+        PhysicsAccess::queued(t) = PhysicsAccess::rebind(t) = false;
+        if (PhysicsAccess::below(t) > 0) MarkSubtree(s, t, rebind);
+    }
+    g_movedTransforms.clear();
+    s.s3.refitDirty(s.step);
+    s.s2.refitDirty(s.step);
+}
 
 void PhysicsWorld::Step(float dt) {
     integrate(dt);
     contacts_.clear();
-    findContacts3();
-    findContacts2();
+    Sync();
+    Spaces& s = *spaces_;
+    auto layers = [this](int a, int b) { return LayersCollide(a, b); };
+    FindContacts(s.s3, s.step, contacts_, false, layers);
+    FindContacts(s.s2, s.step, contacts_, true, layers);
+    ++s.step;
     deliver();
 }
 
@@ -691,173 +1032,80 @@ void PhysicsWorld::integrate(float dt) {
     }
 }
 
-namespace {
+// ---- queries ----
 
-// Sorts along the axis where the boxes spread widest and sweeps, calling `visit(i, j)` for each
-// pair of live proxies whose boxes overlap. The order of the last step is kept and repaired by
-// insertion, which is close to linear while things move a little from step to step.
-template <class P, class F>
-void SweepAndPrune(const std::vector<P>& proxies, SweepState& state, std::vector<int>& active, F&& visit) {
-    const std::size_t n = proxies.size();
-    Vector3 mean, sq;
-    std::size_t live = 0;
-    for (const P& p : proxies) {
-        if (!p.live) continue;
-        Vector3 c = (p.box.min + p.box.max) * 0.5f;
-        mean += c;
-        sq += Vector3::Scale(c, c);
-        ++live;
-    }
-    if (live < 2) return;
-    mean = mean / static_cast<float>(live);
-    Vector3 var = sq / static_cast<float>(live) - Vector3::Scale(mean, mean);
-    const int axis = var.x >= var.y ? (var.x >= var.z ? 0 : 2) : (var.y >= var.z ? 1 : 2);
-    auto& order = state.order;
-    const bool reuse = !state.dirty && state.axis == axis && order.size() == n;
-    if (reuse) {
-        for (auto& e : order) e.first = proxies[e.second].box.min[axis];
-        std::size_t moves = 0;
-        const std::size_t budget = 8 * n + 64;
-        for (std::size_t i = 1; i < n && moves <= budget; ++i) {
-            auto e = order[i];
-            std::size_t j = i;
-            for (; j > 0 && e < order[j - 1]; --j, ++moves) order[j] = order[j - 1];
-            order[j] = e;
-        }
-        if (moves > budget) std::sort(order.begin(), order.end());  // a big jump: start afresh
-    } else {
-        order.resize(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = {proxies[i].box.min[axis], static_cast<int>(i)};
-        std::sort(order.begin(), order.end());
-    }
-    state.axis = axis;
-    state.dirty = false;
-    // The sweep reads boxes laid out in sweep order, which keeps it within the cache.
-    auto& boxes = state.boxes;
-    auto& index = state.index;
-    boxes.clear();
-    index.clear();
-    for (auto [start, i] : order)
-        if (proxies[i].live) {
-            boxes.push_back(proxies[i].box);
-            index.push_back(i);
-        }
-    active.clear();
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
-        const Aabb& bk = boxes[k];
-        const float start = bk.min[axis];
-        std::size_t keep = 0;
-        for (int j : active)
-            if (boxes[j].max[axis] >= start) active[keep++] = j;
-        active.resize(keep);
-        for (int j : active)
-            if (AabbOverlap(bk, boxes[j])) visit(index[j], index[k]);
-        active.push_back(static_cast<int>(k));
-    }
-}
-
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
-
-}  // namespace
-
-template <class Shape, class C, class Proxies, class Cands, class Pairs, class Contacts, class Mask>
-static void FindContacts(const std::vector<C*>& colliders, Proxies& proxies, Cands& cands, Pairs& next,
-                         SweepState& order, std::vector<int>& active, Pairs& pairs, Contacts& contacts,
-                         bool is2D, const Mask& layersCollide) {
-    using Kind = PhysicsWorld::ContactKind;
-    // One proxy per listed collider, so that the kept sweep order stays valid between steps.
-    proxies.resize(colliders.size());
-    for (std::size_t k = 0; k < colliders.size(); ++k) {
-        C* c = colliders[k];
-        auto& p = proxies[k];
-        p.live = IsLive(c);
-        if (!p.live) continue;
-        p.collider = c;
-        c->computeShape(p.shape);
-        p.box = BoxOf(p.shape);
-        p.body = c->attachedRigidbody();
-        p.dynamic = p.body && !p.body->isKinematic;
-        p.trigger = c->isTrigger;
-        p.layer = c->gameObject()->layer;
-        p.serial = c->serial();
-        p.object = c->gameObject();
-    }
-    cands.clear();
-    SweepAndPrune(proxies, order, active, [&](int i, int j) {
-        const auto& a = proxies[i];
-        const auto& b = proxies[j];
-        if (a.object == b.object || (a.body && a.body == b.body)) return;
-        const bool trigger = a.trigger || b.trigger;
-        if (is2D && !trigger) return;  // 2D solids report nothing
-        if (trigger ? !(a.body || b.body) : !(a.dynamic || b.dynamic)) return;
-        if (!layersCollide(a.layer, b.layer)) return;
-        if (!Overlap(a.shape, b.shape)) return;
-        if (a.serial > b.serial) std::swap(i, j);
-        const auto& lo = proxies[i];
-        const auto& hi = proxies[j];
-        cands.push_back({{PairKey(lo.serial, hi.serial), lo.collider->id(), hi.collider->id(), trigger}, i, j});
-    });
-    std::sort(cands.begin(), cands.end(), [](const auto& x, const auto& y) { return x.pair.key < y.pair.key; });
-
-    auto contactPoint = [&](int ia, int ib) {
-        const auto& a = proxies[ia];
-        const auto& b = proxies[ib];
-        Vector3 ca, cb;
-        if constexpr (std::is_same_v<Shape, Shape3>) {
-            ca = CenterOf(a.shape);
-            cb = CenterOf(b.shape);
-            return (ClosestOnShape(a.shape, cb) + ClosestOnShape(b.shape, ca)) * 0.5f;
-        } else {
-            return (ClosestOnShape(a.shape, b.shape.center) + ClosestOnShape(b.shape, a.shape.center)) * 0.5f;
-        }
+std::optional<RaycastHit> PhysicsWorld::Raycast(Ray ray, float maxDistance, int layerMask, bool hitTriggers) {
+    Sync();
+    auto& space = spaces_->s3;
+    std::optional<RaycastHit> best;
+    std::uint32_t bestSerial = 0;
+    float reach = maxDistance;
+    auto visit = [&](int i, float& maxT) {
+        auto& p = space.proxies[i];
+        Collider* c = p.collider;
+        if (!IsLive(c)) return;
+        if (c->isTrigger && !hitTriggers) return;
+        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(p.object->layer)))) return;
+        auto r = RayShape(ray, p.shape);
+        if (!r || r->t > maxDistance) return;
+        // Equal distances go to the older collider, so the answer never depends on tree order.
+        if (best && (r->t > best->distance || (r->t == best->distance && p.serial > bestSerial))) return;
+        best = RaycastHit{ray.GetPoint(r->t), r->normal, r->t, c};
+        bestSerial = p.serial;
+        maxT = r->t;
     };
-    auto stillThere = [](ObjectId id) { return IsLive(ResolveAs<C>(id)); };
-
-    next.clear();
-    const std::size_t first = contacts.size();
-    std::size_t p = 0, q = 0;
-    while (p < pairs.size() || q < cands.size()) {
-        if (q == cands.size() || (p < pairs.size() && pairs[p].key < cands[q].pair.key)) {
-            // Apart now. Only a pair whose colliders are both still live separated for real;
-            // the others were switched off or destroyed and are forgotten without a word.
-            const auto& old = pairs[p++];
-            if (old.trigger && stillThere(old.a) && stillThere(old.b))
-                contacts.push_back({Kind::Exit, old.a, old.b, 0, 0, is2D, {}});
-            continue;
-        }
-        const auto& c = cands[q++];
-        const bool existed = p < pairs.size() && pairs[p].key == c.pair.key;
-        const bool wasTrigger = existed && pairs[p].trigger;
-        if (existed) ++p;
-        if (existed && wasTrigger == c.pair.trigger) {
-            if (c.pair.trigger) contacts.push_back({Kind::Stay, c.pair.a, c.pair.b, 0, 0, is2D, {}});
-        } else {
-            if (existed && wasTrigger) contacts.push_back({Kind::Exit, c.pair.a, c.pair.b, 0, 0, is2D, {}});
-            if (c.pair.trigger)
-                contacts.push_back({Kind::Enter, c.pair.a, c.pair.b, 0, 0, is2D, {}});
-            else
-                contacts.push_back({Kind::Collision, c.pair.a, c.pair.b, 0, 0, is2D, contactPoint(c.ia, c.ib)});
-        }
-        next.push_back(c.pair);
-    }
-    pairs.swap(next);
-    for (std::size_t i = first; i < contacts.size(); ++i) {
-        auto& k = contacts[i];
-        k.epochA = ResolveAs<C>(k.a)->physicsEpoch();
-        k.epochB = ResolveAs<C>(k.b)->physicsEpoch();
-    }
+    space.stillTree.RayCast(ray.origin, ray.direction, reach, visit);
+    reach = best ? best->distance : maxDistance;
+    space.movingTree.RayCast(ray.origin, ray.direction, reach, visit);
+    return best;
 }
 
-void PhysicsWorld::findContacts3() {
-    Scratch& s = *scratch_;
-    FindContacts<Shape3>(colliders_, s.proxies3, s.candidates, s.next, s.sweep3, s.active, pairs3_, contacts_, false,
-                         [this](int a, int b) { return LayersCollide(a, b); });
+Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, int layerMask) {
+    Sync();
+    auto& space = spaces_->s2;
+    Collider2D* best = nullptr;
+    std::uint32_t bestSerial = 0;
+    const Aabb at{{point.x, point.y, 0}, {point.x, point.y, 0}};
+    auto visit = [&](int i) {
+        auto& p = space.proxies[i];
+        if (!IsLive(p.collider)) return;
+        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(p.object->layer)))) return;
+        if (best && p.serial > bestSerial) return;
+        if (!Contains(p.shape, point)) return;
+        best = p.collider;
+        bestSerial = p.serial;
+    };
+    space.stillTree.Query(at, visit);
+    space.movingTree.Query(at, visit);
+    return best;
 }
 
-void PhysicsWorld::findContacts2() {
-    Scratch& s = *scratch_;
-    FindContacts<Shape2>(colliders2D_, s.proxies2, s.candidates, s.next, s.sweep2, s.active, pairs2_, contacts_, true,
-                         [this](int a, int b) { return LayersCollide(a, b); });
+std::optional<RaycastHit> Physics::Raycast(Ray ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* p = Physics3(false);
+    if (!p) return std::nullopt;
+    ray.direction = ray.direction.normalized();
+    if (ray.direction.sqrMagnitude() == 0) return std::nullopt;
+    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    return p->Raycast(ray, maxDistance, layerMask, hitTriggers);
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Debug::LogError("Layer numbers must be between 0 and 31");
+        return;
+    }
+    if (auto* p = Physics3(true)) p->SetIgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    PhysicsWorld* p = Physics3(false);
+    return p && p->GetIgnoreLayerCollision(layer1, layer2);
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
+    PhysicsWorld* p = Physics3(false);
+    return p ? p->OverlapPoint(point, layerMask) : nullptr;
 }
 
 namespace {

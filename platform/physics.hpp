@@ -3,8 +3,9 @@
 // Guarantees:
 // - Once per fixed step, after `FixedUpdate`, the physics system moves the dynamic bodies
 //   (gravity, forces, velocity; frozen axes stay put), then finds the overlapping collider pairs
-//   and delivers their contacts. Positions are read from the transforms every step, so objects
-//   moved by code, tweens or followers touch like any other.
+//   and delivers their contacts. Objects moved by code, tweens or followers touch like any
+//   other: a transform that changes (or a parent of it) tells the physics world, which refits
+//   just those colliders; a shape setting does the same when set.
 // - A pair reports contacts only when at least one side has a body (on its object or a parent),
 //   as in the engine the game was written for: two static pieces of level never touch. A pair
 //   with a trigger gets enter, stay (once per step) and exit; two solid colliders get one
@@ -16,8 +17,11 @@
 //   colliders are checked again, so a handler may destroy or deactivate anything.
 // - A collider that is disabled, deactivated or destroyed leaves its pairs at once and without
 //   an exit; enabled again, whatever is still inside enters again.
-// - The pair search sorts bounding boxes along the axis of widest spread and sweeps, so cost
-//   grows with the number of colliders and the pairs that really are close, not with its square.
+// - The broad phase keeps each dimension's colliders in two bounding-volume trees of slightly
+//   fattened boxes, one for those that stay put and one for those that moved lately. A step
+//   searches the trees only for colliders whose box left its fattened box, and tests the kept
+//   pairs of close boxes, so its cost grows with what moves and what is close, not with the
+//   number of colliders. Ray casts walk the same trees.
 // - 3D colliders pair with 3D colliders, 2D (xy plane) with 2D. Both use one layer matrix,
 //   which belongs to the world (a new host starts with every layer touching every other).
 // - Ray casts test the exact shapes (turned boxes included) of enabled colliders on active
@@ -29,6 +33,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/aabb_tree.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 #include "platform/scene_object.hpp"
@@ -83,6 +88,7 @@ public:
     // velocity at once. Ignored on a kinematic body.
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
 
+    void Awake() final;
     void OnEnable() final;
     void OnDisable() final;
     ~Rigidbody() override;
@@ -101,37 +107,102 @@ struct Shape2;
 }  // namespace detail
 
 struct RaycastHit;
+class ColliderCore;
 
-// What the 3D and the 2D colliders share: the trigger flag, the body their contacts go by, their
-// place in the physics world while active and enabled (the component's `enabled` flag switches
-// them on and off), and the box around their shape. `Self` is the dimension's collider base and
-// `Shape` the shape record its kinds fill in.
-template <class Self, class Shape>
-class ColliderBase : public Component {
+namespace detail {
+template <class T>
+struct SettingValue {
+    T value;
+};
+// Read-only views of a vector setting's parts, so that `box->size.x` reads as before while
+// writes go through the whole value.
+template <class T>
+struct SettingParts {
+    explicit SettingParts(const T&) {}
+};
+template <>
+struct SettingParts<Vector2> {
+    explicit SettingParts(const Vector2& v) : x(v.x), y(v.y) {}
+    const float& x;
+    const float& y;
+};
+template <>
+struct SettingParts<Vector3> {
+    explicit SettingParts(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}
+    const float& x;
+    const float& y;
+    const float& z;
+};
+}  // namespace detail
+
+// A collider's shape setting (centre, size, radius ...). It reads as its value; setting it has
+// the physics world refit the collider before its next step or query, so that a collider that
+// neither moves nor changes costs the step nothing.
+template <class T>
+class ShapeSetting : private detail::SettingValue<T>, public detail::SettingParts<T> {
+public:
+    ShapeSetting(ColliderCore* owner, T value)
+        : detail::SettingValue<T>{value}, detail::SettingParts<T>(this->value), owner_(owner) {}
+    ShapeSetting(const ShapeSetting&) = delete;
+    ShapeSetting& operator=(const ShapeSetting& other) { return *this = other.get(); }
+    ShapeSetting& operator=(const T& value);
+    operator const T&() const { return this->value; }
+    const T& get() const { return this->value; }
+
+private:
+    ColliderCore* owner_;
+};
+
+// What every collider shares: the trigger flag, its serial (creation order) and its place in the
+// physics world while active and enabled (the component's `enabled` flag switches it on and off).
+class ColliderCore : public Component {
 public:
     bool isTrigger = false;
-    // World-space axis-aligned box around the collider (z extent 0 in 2D).
-    Bounds bounds() const;
     // The body on this object or the nearest parent, if any.
     Rigidbody* attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+    std::uint32_t serial() const { return serial_; }
+    // Moves on each time the collider leaves the physics world (disabled, deactivated, destroyed).
+    std::uint32_t physicsEpoch() const { return epoch_; }
+    // Tells the physics world that the shape changed in a way it cannot see (the shape settings
+    // and transforms tell it themselves).
+    void ShapeChanged();
+
+protected:
+    explicit ColliderCore(bool flat);
+
+private:
+    friend class PhysicsWorld;
+    template <class, class> friend class ColliderBase;
+    std::uint32_t serial_;
+    std::uint32_t epoch_ = 0;
+    int slot_ = -1;   // in the world's collider list
+    int proxy_ = -1;  // in the broad phase
+    bool flat_;
+};
+
+template <class T>
+ShapeSetting<T>& ShapeSetting<T>::operator=(const T& value) {
+    this->value = value;
+    owner_->ShapeChanged();
+    return *this;
+}
+
+// The 3D and 2D colliders' common base: `Self` is the dimension's collider base and `Shape` the
+// shape record its kinds fill in.
+template <class Self, class Shape>
+class ColliderBase : public ColliderCore {
+public:
+    // World-space axis-aligned box around the collider (z extent 0 in 2D).
+    Bounds bounds() const;
 
     void OnEnable() final;
     void OnDisable() final;
     ~ColliderBase() override;
 
     virtual void computeShape(Shape& out) const = 0;
-    std::uint32_t serial() const { return serial_; }
-    // Moves on each time the collider leaves the physics world (disabled, deactivated, destroyed).
-    std::uint32_t physicsEpoch() const { return epoch_; }
 
 protected:
     ColliderBase();
-
-private:
-    friend class PhysicsWorld;
-    std::uint32_t serial_;
-    std::uint32_t epoch_ = 0;
-    int slot_ = -1;
 };
 
 // Base of the 3D colliders.
@@ -145,24 +216,24 @@ public:
 
 class BoxCollider final : public Collider {
 public:
-    Vector3 center;
-    Vector3 size{1, 1, 1};
+    ShapeSetting<Vector3> center{this, {}};
+    ShapeSetting<Vector3> size{this, {1, 1, 1}};
     void computeShape(detail::Shape3& out) const override;
 };
 
 class SphereCollider final : public Collider {
 public:
-    Vector3 center;
-    float radius = 0.5f;
+    ShapeSetting<Vector3> center{this, {}};
+    ShapeSetting<float> radius{this, 0.5f};
     void computeShape(detail::Shape3& out) const override;
 };
 
 class CapsuleCollider final : public Collider {
 public:
-    Vector3 center;
-    float radius = 0.5f;
-    float height = 2;  // end to end, caps included
-    int direction = 1;  // 0 x, 1 y, 2 z (local axis)
+    ShapeSetting<Vector3> center{this, {}};
+    ShapeSetting<float> radius{this, 0.5f};
+    ShapeSetting<float> height{this, 2};  // end to end, caps included
+    ShapeSetting<int> direction{this, 1};  // 0 x, 1 y, 2 z (local axis)
     void computeShape(detail::Shape3& out) const override;
 };
 
@@ -175,15 +246,15 @@ public:
 
 class BoxCollider2D final : public Collider2D {
 public:
-    Vector2 offset;
-    Vector2 size{1, 1};
+    ShapeSetting<Vector2> offset{this, {}};
+    ShapeSetting<Vector2> size{this, {1, 1}};
     void computeShape(detail::Shape2& out) const override;
 };
 
 class CircleCollider2D final : public Collider2D {
 public:
-    Vector2 offset;
-    float radius = 0.5f;
+    ShapeSetting<Vector2> offset{this, {}};
+    ShapeSetting<float> radius{this, 0.5f};
     void computeShape(detail::Shape2& out) const override;
 };
 
@@ -246,22 +317,29 @@ public:
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<Collider2D*>& colliders2D() const { return colliders2D_; }
     // Pairs in contact after the last step (trigger and solid), for tests and diagnostics.
-    std::size_t contactPairCount() const { return pairs3_.size() + pairs2_.size(); }
+    std::size_t contactPairCount() const;
+    // Broad-phase pairs kept between steps (boxes close enough to be tested each step).
+    std::size_t broadPhasePairCount() const;
 
     // Membership, kept by the components' enable and disable callbacks. Removal takes the
     // shared base, since a collider's destructor leaves once its own kind is already gone.
     void Add(Collider* c);
-    void Remove(ColliderBase<Collider, detail::Shape3>* c);
+    void Remove(ColliderBase<Collider, detail::Shape3>* c, bool worldGoing = false);
     void Add(Collider2D* c);
-    void Remove(ColliderBase<Collider2D, detail::Shape2>* c);
+    void Remove(ColliderBase<Collider2D, detail::Shape2>* c, bool worldGoing = false);
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
+    // A body came: the colliders at or below it look up the body they go by again.
+    void BodyArrived(Rigidbody* b);
+    // A collider's shape changed, or (`rebind`) the body it goes by may have.
+    void MarkChanged(ColliderCore* c, bool rebind);
+    // Brings every moved or changed collider's shape and box up to date; queries call it first.
+    void Sync();
 
-    struct Pair {
-        std::uint64_t key;  // lower serial in the high half
-        ObjectId a, b;      // a has the lower serial
-        bool trigger;
-    };
+    // The nearest live 3D collider along the ray (see `Physics::Raycast`).
+    std::optional<RaycastHit> Raycast(Ray ray, float maxDistance, int layerMask, bool hitTriggers);
+    Collider2D* OverlapPoint(Vector2 point, int layerMask);
+
     enum class ContactKind { Enter, Stay, Exit, Collision };
     struct Contact {
         ContactKind kind;
@@ -274,21 +352,24 @@ public:
 private:
     template <class T> static void addTo(std::vector<T*>& list, T* item);
     template <class T, class Item> static void removeFrom(std::vector<T*>& list, Item* item);
-    template <class C> void forget(std::vector<Pair>& pairs, C* c);
     void integrate(float dt);
-    void findContacts3();
-    void findContacts2();
     void deliver();
 
     std::vector<Collider*> colliders_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Pair> pairs3_, pairs2_;  // sorted by key
     std::vector<Contact> contacts_;
     std::uint32_t collideMask_[32];
-    // Scratch kept between steps so that a steady step allocates nothing.
-    struct Scratch;
-    std::shared_ptr<Scratch> scratch_;
+    // The broad phase of each dimension, kept between steps.
+    struct Spaces;
+    std::shared_ptr<Spaces> spaces_;
 };
+
+namespace detail {
+// A transform with colliders at or below it moved (`rebind`: or changed parent); the physics
+// world refits them at its next step or query.
+void PhysicsTransformMoved(Transform* t, bool rebind);
+void PhysicsTransformGone(Transform* t);
+}  // namespace detail
 
 }  // namespace platform

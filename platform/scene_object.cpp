@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/log.hpp"
+#include "platform/physics.hpp"
 #include "platform/world.hpp"
 
 namespace platform {
@@ -55,6 +56,17 @@ bool Component::IsInvoking(std::string_view name) const { return world().IsInvok
 
 Transform::Transform() { set_name("Transform"); }
 
+Transform::~Transform() {
+    if (physicsQueued_) detail::PhysicsTransformGone(this);
+}
+
+void Transform::queueForPhysics(bool rebind) {
+    physicsRebind_ = physicsRebind_ || rebind;
+    if (physicsQueued_) return;
+    physicsQueued_ = true;
+    detail::PhysicsTransformMoved(this, rebind);
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
     for (const Transform* t = this; t; t = t->parent_)
         p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
@@ -68,7 +80,10 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    touched();
+}
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
@@ -78,6 +93,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    touched();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -95,7 +111,7 @@ void Transform::Rotate(Vector3 euler, bool worldSpace) {
     if (worldSpace)
         SetRotation(r * rotation());
     else
-        localRotation_ = (localRotation_ * r).normalized();
+        SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {
@@ -114,8 +130,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion rot = rotation();
     Vector3 scale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
+    // The colliders below move to the new parent's count, and are refitted with their body
+    // looked up again.
+    for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ -= physicsBelow_;
     parent_ = newParent;
+    for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ += physicsBelow_;
     if (parent_) parent_->children_.push_back(this);
+    if (physicsBelow_ > 0) queueForPhysics(true);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -197,6 +218,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     w.AdoptObject(std::move(go));
     auto t = std::make_unique<Transform>();
     t->isTransform_ = true;
+    t->type_ = detail::ComponentType<Transform>();
     t->awoken_ = t->started_ = true;
     raw->transform_ = t.get();
     raw->attach(std::move(t));
@@ -234,6 +256,17 @@ void DontDestroyOnLoad(GameObject* target) {
 }
 
 std::vector<Component*> FindAllComponents(bool includeInactive) { return world().AllComponents(includeInactive); }
+
+namespace detail {
+int NextComponentType() {
+    static int next = 0;
+    return next++;
+}
+const std::vector<std::vector<Component*>>& ComponentsByType() { return world().componentsByType(); }
+bool Findable(const Component* c, bool includeInactive) {
+    return !c->destroyRequested() && (includeInactive || c->gameObject()->activeInHierarchy());
+}
+}  // namespace detail
 
 GameObject* FindGameObject(std::string_view name) { return world().FindObjectNamed(name); }
 

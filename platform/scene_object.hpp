@@ -13,10 +13,13 @@
 // disabling only the component does not.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -27,11 +30,28 @@ namespace platform {
 
 class GameObject;
 class Transform;
+namespace detail {
+struct PhysicsAccess;
+}
 class Collider;
 class Collider2D;
 struct Collision;
 
 using RoutineId = std::uint64_t;
+
+namespace detail {
+// The per-frame callbacks a component's own type overrides; the frame loop calls only those.
+enum FrameCallback : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllFrameCallbacks = 7 };
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf();
+int NextComponentType();
+// A small number per concrete component type, handed out at its first use.
+template <class T>
+int ComponentType() {
+    static const int type = NextComponentType();
+    return type;
+}
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -90,10 +110,18 @@ public:
     virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
+    // The component's concrete type (see `detail::ComponentType`), -1 if it was made otherwise.
+    int componentType() const { return type_; }
+    // Creation order among the world's components.
+    std::uint64_t creationOrder() const { return order_; }
+
 private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;
+    int type_ = -1;
+    std::uint8_t frameCallbacks_ = detail::kAllFrameCallbacks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -109,17 +137,29 @@ public:
     Vector3 position() const;
     void SetPosition(Vector3 p);
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        touched();
+    }
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        touched();
+    }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        touched();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        touched();
+    }
     Vector3 lossyScale() const;
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -149,14 +189,29 @@ public:
     Transform* root() const;
     bool IsChildOf(const Transform* other) const;
 
+    ~Transform() override;
+
 private:
     friend class World;
     friend class GameObject;
+    friend class PhysicsWorld;
+    friend struct detail::PhysicsAccess;
+    // Colliders at or below this transform hear of every change, so that the physics world
+    // refits only what moved.
+    void touched() {
+        if (physicsBelow_ > 0 && !physicsQueued_) queueForPhysics(false);
+    }
+    void queueForPhysics(bool rebind);
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int physicsBelow_ = 0;       // colliders in the physics world at or below this transform
+    int physicsFirst_ = -1;      // the first of this object's colliders there (the world's handle)
+    bool physicsQueued_ = false;  // waiting for the physics world's next refit
+    bool physicsRebind_ = false;  // ... with a change of parent
 };
 
 class GameObject final : public Object {
@@ -179,20 +234,13 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = c.get();
+        raw->type_ = detail::ComponentType<T>();
+        raw->frameCallbacks_ = detail::FrameCallbacksOf<T>();
         attach(std::move(c));
         return raw;
     }
-    template <class T> T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
-        return nullptr;
-    }
-    template <class T> std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
-        return out;
-    }
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
@@ -218,6 +266,61 @@ template <class T> T* Component::GetComponent() const { return gameObject_->GetC
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
 template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return gameObject_->GetComponentsInChildren<T>(inc); }
+
+namespace detail {
+
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf() {
+    using Callback = void (Component::*)();
+    // Naming a callback through `T` finds the nearest override; one never overridden is still
+    // the component's own.
+    return (std::is_same_v<decltype(&T::Update), Callback> ? 0 : kUpdate) |
+           (std::is_same_v<decltype(&T::FixedUpdate), Callback> ? 0 : kFixedUpdate) |
+           (std::is_same_v<decltype(&T::LateUpdate), Callback> ? 0 : kLateUpdate);
+}
+
+// Whether a component is a `T`. The answer goes by its concrete type, so the cast is asked once
+// per pair of types and a failing cast's name compares are not paid on every search.
+template <class T>
+bool IsA(const Component* c) {
+    static std::vector<std::int8_t> known;  // by concrete type: -1 not asked yet, else the answer
+    const int type = c->componentType();
+    if (type < 0) return dynamic_cast<const T*>(c) != nullptr;
+    const auto at = static_cast<std::size_t>(type);
+    if (at >= known.size()) known.resize(at + 1, -1);
+    if (known[at] < 0) known[at] = dynamic_cast<const T*>(c) != nullptr;
+    return known[at] != 0;
+}
+
+// `c` as the `T` it is known to be.
+template <class T>
+T* As(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); })
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);  // an interface beside the component base
+}
+
+// The world's components by concrete type, each list in creation order (transforms excluded).
+const std::vector<std::vector<Component*>>& ComponentsByType();
+bool Findable(const Component* c, bool includeInactive);
+
+}  // namespace detail
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyRequested() && detail::IsA<T>(c.get())) return detail::As<T>(c.get());
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyRequested() && detail::IsA<T>(c.get())) out.push_back(detail::As<T>(c.get()));
+    return out;
+}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
@@ -257,17 +360,38 @@ void DontDestroyOnLoad(GameObject* target);
 // Every live active object's components, in creation order; the engine's object search.
 std::vector<Component*> FindAllComponents(bool includeInactive);
 
+// The searches walk only the lists of the concrete types that are a `T`, and copy nothing but
+// what they return.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (Component* c : FindAllComponents(includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    Component* best = nullptr;
+    for (const auto& list : detail::ComponentsByType()) {
+        if (list.empty() || !detail::IsA<T>(list.front())) continue;
+        for (Component* c : list) {
+            if (best && c->creationOrder() > best->creationOrder()) break;
+            if (!detail::Findable(c, includeInactive)) continue;
+            best = c;
+            break;
+        }
+    }
+    return best ? detail::As<T>(best) : nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (Component* c : FindAllComponents(includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    std::vector<Component*> found;
+    int lists = 0;
+    for (const auto& list : detail::ComponentsByType()) {
+        if (list.empty() || !detail::IsA<T>(list.front())) continue;
+        ++lists;
+        for (Component* c : list)
+            if (detail::Findable(c, includeInactive)) found.push_back(c);
+    }
+    if (lists > 1)
+        std::sort(found.begin(), found.end(),
+                  [](const Component* a, const Component* b) { return a->creationOrder() < b->creationOrder(); });
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(detail::As<T>(c));
     return out;
 }
 // First active object of that name (root or child).

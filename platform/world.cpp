@@ -62,6 +62,10 @@ World::~World() {
         if (e->root) e->root.destroy();
     routines_.clear();
     behaviours_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
+    byType_.clear();
     startQueue_.clear();
     buildQueue_.clear();
     objects_.clear();
@@ -95,12 +99,12 @@ void World::Step(float realDelta) {
     runStarts();
     fixedSteps();
     runHooks(Phase::UiEvents);
-    forEachBehaviour(&Component::Update);
+    forEachBehaviour(updaters_, &Component::Update, "Update");
     resumeRoutines(false);
     runInvokes();
     runHooks(Phase::Timers);
     runHooks(Phase::Tweens);
-    forEachBehaviour(&Component::LateUpdate);
+    forEachBehaviour(lateUpdaters_, &Component::LateUpdate, "LateUpdate");
     flushDestroys();
     activateScenes();
     runHooks(Phase::EndFrame);
@@ -137,7 +141,7 @@ void World::fixedSteps() {
         Time::fixedTime += step;
         Time::inFixedTimeStep = true;
         Time::deltaTime = step;
-        forEachBehaviour(&Component::FixedUpdate);
+        forEachBehaviour(fixedUpdaters_, &Component::FixedUpdate, "FixedUpdate");
         runHooks(Phase::Physics);
         resumeRoutines(true);
         Time::inFixedTimeStep = false;
@@ -146,11 +150,9 @@ void World::fixedSteps() {
     if (steps == maxSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, step);
 }
 
-void World::forEachBehaviour(void (Component::*callback)()) {
-    const char* where = callback == &Component::Update ? "Update"
-                        : callback == &Component::FixedUpdate ? "FixedUpdate" : "LateUpdate";
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+void World::forEachBehaviour(const std::vector<Component*>& list, void (Component::*callback)(), const char* where) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enabledNotified_ || c->destroyRequested()) continue;
         try {
             (c->*callback)();
@@ -182,7 +184,15 @@ void World::AdoptObject(std::unique_ptr<GameObject> go) {
 }
 
 void World::OnComponentAttached(Component* c) {
+    c->order_ = ++componentCounter_;
     behaviours_.push_back(c);
+    if (c->frameCallbacks_ & detail::kUpdate) updaters_.push_back(c);
+    if (c->frameCallbacks_ & detail::kFixedUpdate) fixedUpdaters_.push_back(c);
+    if (c->frameCallbacks_ & detail::kLateUpdate) lateUpdaters_.push_back(c);
+    if (c->type_ >= 0) {
+        if (static_cast<std::size_t>(c->type_) >= byType_.size()) byType_.resize(static_cast<std::size_t>(c->type_) + 1);
+        byType_[static_cast<std::size_t>(c->type_)].push_back(c);
+    }
     if (!c->gameObject_->activeInHierarchy_) return;
     if (buildDepth_ > 0)
         buildQueue_.push_back(c);
@@ -383,6 +393,15 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
 
     auto dead = [](Component* c) { return c->destroyRequested(); };
     std::erase_if(behaviours_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(lateUpdaters_, dead);
+    std::vector<int> types;
+    for (Component* c : all)
+        if (c->type_ >= 0) types.push_back(c->type_);
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    for (int type : types) std::erase_if(byType_[static_cast<std::size_t>(type)], dead);
     std::erase_if(startQueue_, dead);
     std::erase_if(buildQueue_, dead);
 

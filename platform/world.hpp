@@ -126,6 +126,7 @@ public:
     void RequestDestroy(Object* target, float delay);
     void MarkDontDestroyOnLoad(GameObject* go);
     std::vector<Component*> AllComponents(bool includeInactive) const;
+    const std::vector<std::vector<Component*>>& componentsByType() const { return byType_; }
     GameObject* FindObjectNamed(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> RootObjects() const;
@@ -178,7 +179,7 @@ private:
     void notifyDisable(Component* c);
     void runStarts();
     void fixedSteps();
-    void forEachBehaviour(void (Component::*callback)());
+    void forEachBehaviour(const std::vector<Component*>& list, void (Component::*callback)(), const char* where);
     void resumeRoutines(bool fixedStep);
     void advance(RoutineEntry& e);
     void runInvokes();
@@ -193,6 +194,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every non-transform component, creation order
+    // Those whose type overrides each per-frame callback, creation order: the rest cost a
+    // frame nothing.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::vector<std::vector<Component*>> byType_;  // by concrete type, creation order
+    std::uint64_t componentCounter_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> buildQueue_;
     int buildDepth_ = 0;

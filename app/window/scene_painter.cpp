@@ -54,7 +54,7 @@ void CreatureParts(Parts& out, int level, Color color) {
 
 // The trigger box of a gate, hurdle or pad, as (centre offset, size).
 std::optional<std::pair<Vector3, Vector3>> BoxOf(GameObject* go) {
-    if (auto* box = go->GetComponent<BoxCollider>()) return std::make_pair(box->center, box->size);
+    if (auto* box = go->GetComponent<BoxCollider>()) return std::make_pair(box->center.get(), box->size.get());
     return std::nullopt;
 }
 
@@ -243,7 +243,7 @@ public:
         } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(col)) {
             const Vector3 at = t->TransformPoint(capsule->center);
             Vector3 size(2 * capsule->radius, 2 * capsule->radius, 2 * capsule->radius);
-            const float h = std::max(capsule->height, 2 * capsule->radius);
+            const float h = std::max<float>(capsule->height, 2 * capsule->radius);
             (capsule->direction == 0 ? size.x : capsule->direction == 2 ? size.z : size.y) = h;
             Add(Trs(at, t->rotation(), {size.x * s.x, size.y * s.y, size.z * s.z}), Primitive::Sphere, color, at);
         } else {

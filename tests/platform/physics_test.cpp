@@ -320,6 +320,100 @@ TEST_F(PhysicsTest, BodyOnAParentCarriesItsChildColliders) {
     EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(), rig->GetComponent<Rigidbody>());
 }
 
+// ---- what the broad phase must notice ----
+
+TEST_F(PhysicsTest, MovingAnAncestorRefitsEveryColliderBelowIt) {
+    AddProbe(MakeZone("zone", {0, 0, 0}), log, "zone");
+    auto* holder = GameObject::Create("holder");
+    holder->transform()->SetPosition({20, 0, 0});
+    auto* rig = GameObject::Create("rig", holder->transform());
+    rig->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* child = GameObject::Create("child", rig->transform());
+    child->AddComponent<SphereCollider>();
+    StepOnce(host);
+    EXPECT_TRUE(log.empty());
+    holder->transform()->SetPosition({0, 0, 0});  // the grandparent moves, nothing else
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:child"}));
+    log.clear();
+    rig->transform()->SetLocalEulerAngles({0, 90, 0});
+    child->transform()->SetLocalPosition({0, 0, 10});  // turned: 10 along the rig's z is world x
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:exit:child"}));
+}
+
+TEST_F(PhysicsTest, ShapeSettingsTakeEffectWithoutAMove) {
+    auto* zone = MakeZone("zone", {0, 0, 0});
+    AddProbe(zone, log, "zone");
+    auto* mover = MakeMover("mover", {3, 0, 0});
+    auto* box = zone->GetComponent<BoxCollider>();
+    StepOnce(host);
+    EXPECT_TRUE(log.empty());
+    box->size = {6, 2, 2};  // reaches x = 3
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:mover"}));
+    EXPECT_FLOAT_EQ(box->size.x, 6);
+    log.clear();
+    // Both still: the kept answer must not outlive a change on either side.
+    mover->GetComponent<SphereCollider>()->radius = 0.1f;
+    box->center = {-2, 0, 0};
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:exit:mover"}));
+    log.clear();
+    box->center = {};
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:mover"}));
+}
+
+TEST_F(PhysicsTest, ChangingParentOrBodyChangesTheBodyAColliderGoesBy) {
+    AddProbe(MakeZone("zone", {0, 0, 0}), log, "zone");
+    auto* wall = GameObject::Create("wall");
+    wall->AddComponent<BoxCollider>();
+    auto* rig = GameObject::Create("rig");
+    rig->transform()->SetPosition({50, 0, 0});
+    rig->AddComponent<Rigidbody>()->isKinematic = true;
+    StepOnce(host);
+    EXPECT_TRUE(log.empty());
+    wall->transform()->SetParent(rig->transform(), true);  // same place, now on a body
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:wall"}));
+    log.clear();
+    wall->transform()->SetParent(nullptr, true);
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:exit:wall"}));
+    log.clear();
+    // A body added, then destroyed, on the wall itself; switched off, it still carries the wall.
+    auto* body = wall->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->set_enabled(false);
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:wall"}));
+    log.clear();
+    Destroy(body);
+    host.Step(0);
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:exit:wall"}));
+}
+
+TEST_F(PhysicsTest, CollidersLongAtRestStillMeetWhenOneMoves) {
+    // Both sides sit still long enough to be counted as level furniture, then one moves.
+    auto* zone = MakeZone("zone", {0, 0, 0});
+    AddProbe(zone, log, "zone");
+    auto* mover = MakeMover("mover", {0, 0, 30});
+    for (int i = 0; i < 100; ++i) StepOnce(host);
+    EXPECT_TRUE(log.empty());
+    zone->transform()->SetPosition({0, 0, 30});
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:enter:mover"}));
+    log.clear();
+    for (int i = 0; i < 100; ++i) StepOnce(host);
+    EXPECT_EQ(Count(log, "zone:stay:mover"), 100);
+    log.clear();
+    mover->transform()->SetPosition({0, 0, -30});
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"zone:exit:mover"}));
+}
+
 TEST_F(PhysicsTest, ScaleAndOffsetsShapeTheVolumes) {
     auto* zone = MakeZone("zone", {0, 0, 0});
     zone->transform()->SetLocalScale({4, 1, 1});  // half width 4 along x
@@ -786,6 +880,19 @@ TEST_F(RaycastTest, NearestWinsAndMissesMiss) {
     EXPECT_EQ(Physics::Raycast({{0, 0, 0}, {0, 0, 1}})->collider, far->GetComponent<Collider>());
     far->SetActive(false);
     EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}));
+}
+
+TEST_F(RaycastTest, SeesMovesAndShapeChangesMadeSinceTheLastStep) {
+    auto* box = Place("box", {0, 0, 0}, Box({1, 1, 1}));
+    StepOnce(host);
+    const Ray down{{0, 10, 0}, {0, -1, 0}}, downAt10{{10, 10, 0}, {0, -1, 0}};
+    ASSERT_TRUE(Physics::Raycast(down));
+    box->transform()->SetPosition({10, 0, 0});
+    EXPECT_FALSE(Physics::Raycast(down));
+    ASSERT_TRUE(Physics::Raycast(downAt10));
+    EXPECT_NEAR(Physics::Raycast(downAt10)->distance, 9.5f, 1e-4f);
+    box->GetComponent<BoxCollider>()->size = {1, 5, 1};
+    EXPECT_NEAR(Physics::Raycast(downAt10)->distance, 7.5f, 1e-4f);
 }
 
 TEST_F(RaycastTest, LayerMaskAndTriggers) {

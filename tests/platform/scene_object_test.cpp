@@ -46,6 +46,50 @@ TEST(Lookups, AComponentDueToGoIsNoLongerFound) {
     EXPECT_EQ(FindGameObject("holder"), nullptr);
 }
 
+namespace {
+struct Animal : Component {};
+struct Cat : Animal {};
+struct Dog : Animal {};
+struct Tiger final : Cat {};
+struct Noisy {
+    virtual ~Noisy() = default;
+    virtual int volume() const = 0;
+};
+struct Parrot : Animal, Noisy {
+    int volume() const override { return 7; }
+};
+}  // namespace
+
+TEST(Lookups, SearchesByTypeKeepCreationOrderAcrossKindsAndSkipWhatIsGone) {
+    Host host;
+    auto* cat = GameObject::Create("cat")->AddComponent<Cat>();
+    auto* dog = GameObject::Create("dog")->AddComponent<Dog>();
+    auto* tiger = GameObject::Create("tiger")->AddComponent<Tiger>();
+    auto* cat2 = GameObject::Create("cat2")->AddComponent<Cat>();
+    auto* parrot = GameObject::Create("parrot")->AddComponent<Parrot>();
+    EXPECT_EQ(FindObjectsOfType<Animal>(), (std::vector<Animal*>{cat, dog, tiger, cat2, parrot}));
+    EXPECT_EQ(FindObjectsOfType<Cat>(), (std::vector<Cat*>{cat, tiger, cat2}));
+    EXPECT_EQ(FindObjectOfType<Animal>(), cat);
+    EXPECT_EQ(FindObjectOfType<Tiger>(), tiger);
+    // An interface beside the component base is found through its own cast.
+    ASSERT_EQ(FindObjectsOfType<Noisy>().size(), 1u);
+    EXPECT_EQ(FindObjectOfType<Noisy>()->volume(), 7);
+    EXPECT_EQ(parrot->gameObject()->GetComponent<Noisy>(), static_cast<Noisy*>(parrot));
+    EXPECT_EQ(dog->gameObject()->GetComponent<Cat>(), nullptr);
+    EXPECT_EQ(tiger->gameObject()->GetComponent<Animal>(), tiger);
+
+    cat->gameObject()->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Animal>(), dog);
+    EXPECT_EQ(FindObjectOfType<Animal>(true), cat);
+    Destroy(dog->gameObject());
+    EXPECT_EQ(FindObjectOfType<Animal>(), tiger) << "due at once";
+    host.Step();
+    EXPECT_EQ(FindObjectsOfType<Animal>(true), (std::vector<Animal*>{cat, tiger, cat2, parrot}));
+    auto* dog2 = GameObject::Create("dog2")->AddComponent<Dog>();
+    EXPECT_EQ(FindObjectsOfType<Animal>(), (std::vector<Animal*>{tiger, cat2, parrot, dog2}));
+    EXPECT_EQ(FindObjectOfType<Dog>(), dog2);
+}
+
 TEST(Transforms, ParentingKeepsWorldOrLocal) {
     Host host;
     auto* parent = GameObject::Create("p");

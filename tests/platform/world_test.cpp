@@ -82,6 +82,52 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
     EXPECT_EQ(log.lines, expected);
 }
 
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+struct Mover : Component {
+    std::string tag;
+    void Update() override { g_calls->push_back(tag + ".Update"); }
+};
+struct Follower : Component {
+    std::string tag;
+    void LateUpdate() override { g_calls->push_back(tag + ".LateUpdate"); }
+    void FixedUpdate() override { g_calls->push_back(tag + ".FixedUpdate"); }
+};
+struct QuietMover : Mover {};  // inherits its base's Update
+struct Still : Component {
+    void Start() override { g_calls->push_back("still.Start"); }
+};
+}  // namespace
+
+TEST(FrameOrder, PerFrameCallbacksReachTheirOverridersInCreationOrder) {
+    Host host;
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    auto make = [](auto* c, std::string tag) { c->tag = std::move(tag); };
+    make(GameObject::Create("a")->AddComponent<Mover>(), "a");
+    GameObject::Create("s")->AddComponent<Still>();
+    make(GameObject::Create("b")->AddComponent<Follower>(), "b");
+    auto* quiet = GameObject::Create("c")->AddComponent<QuietMover>();
+    make(quiet, "c");
+    auto* late = GameObject::Create("d");
+    make(late->AddComponent<Follower>(), "d");
+    make(late->AddComponent<Mover>(), "e");
+    host.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(calls, (std::vector<std::string>{"still.Start", "b.FixedUpdate", "d.FixedUpdate", "a.Update", "c.Update",
+                                               "e.Update", "b.LateUpdate", "d.LateUpdate"}));
+    // Off, then gone: neither is called again; the rest keep their order.
+    calls.clear();
+    quiet->set_enabled(false);
+    Destroy(late);
+    host.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.FixedUpdate", "a.Update", "b.LateUpdate"}));
+    calls.clear();
+    quiet->set_enabled(true);
+    host.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.FixedUpdate", "a.Update", "c.Update", "b.LateUpdate"}));
+    g_calls = nullptr;
+}
+
 TEST(FrameOrder, FixedStepsFollowScaledTime) {
     Host host;
     struct Counter : Component {

@@ -1,0 +1,84 @@
+// The play command as a whole: levels played by the autopilot headless, unpaced, as fast as the
+// machine goes. Its peer is real time: the simulated seconds the run covers against the
+// wall-clock seconds it took, both from the same run. Beside it, the share of that time spent
+// inside the host's frames (the game itself, not the autopilot and the play log around it), and
+// what the Gameplay frames cost: heap allocations and the slowest one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "alloc_counter.hpp"
+#include "game/core/state/game_managers.hpp"
+#include "platform/world.hpp"
+#include "play_session.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FrameWatch {
+    double inside = 0;  // seconds inside the host's frames
+    Clock::time_point began;
+    long allocationsAtStart = 0;
+    bool gameplayAtStart = false;
+    long gameplayFrames = 0, gameplayAllocations = 0, allocatingFrames = 0;
+    double slowestGameplay = 0;
+
+    void Hook(platform::World& world) {
+        world.AddHook(platform::Phase::FrameStart, [this] {
+            began = Clock::now();
+            allocationsAtStart = bench::AllocationCount();
+            gameplayAtStart = GameManagers::gameState == GameState::Gameplay;
+        });
+        world.AddHook(platform::Phase::EndFrame, [this] {
+            const double took = std::chrono::duration<double>(Clock::now() - began).count();
+            const long allocations = bench::AllocationCount() - allocationsAtStart;
+            inside += took;
+            if (!gameplayAtStart || GameManagers::gameState != GameState::Gameplay) return;
+            ++gameplayFrames;
+            gameplayAllocations += allocations;
+            allocatingFrames += allocations > 0;
+            slowestGameplay = std::max(slowestGameplay, took);
+        });
+    }
+};
+
+void BM_PlayCommand(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    FrameWatch watch;
+    for (auto _ : state) {
+        PlayOptions o;
+        o.contentDir = CRITTER_CONTENT_DIR;
+        o.quiet = true;
+        o.levels = static_cast<int>(state.range(0));
+        platform::World* hooked = nullptr;
+        o.afterFrame = [&](platform::Host& host) {
+            if (hooked != &host.world()) {
+                hooked = &host.world();
+                watch.Hook(host.world());
+            }
+            return true;
+        };
+        PlaySummary summary;
+        const auto start = Clock::now();
+        if (RunPlay(o, summary, {}) != 0) {
+            state.SkipWithError(("the run did not play through: " + summary.error).c_str());
+            return;
+        }
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        simulated += summary.simulatedSeconds;
+    }
+    state.counters["x_real_time"] = simulated / wall;
+    state.counters["share_in_frames"] = watch.inside / wall;
+    state.counters["gameplay_frames"] = static_cast<double>(watch.gameplayFrames);
+    state.counters["allocs_per_gameplay_frame"] =
+        static_cast<double>(watch.gameplayAllocations) / static_cast<double>(std::max(1L, watch.gameplayFrames));
+    state.counters["allocating_gameplay_frames"] = static_cast<double>(watch.allocatingFrames);
+    state.counters["slowest_gameplay_frame_ms"] = watch.slowestGameplay * 1e3;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlayCommand)->Arg(20)->ArgName("levels")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,155 @@
+// A dynamic bounding-volume tree of axis-aligned boxes, the physics world's broad phase.
+//
+// Guarantees:
+// - Leaves hold a box (usually fattened by the caller) and an int payload; a leaf's id stays the
+//   same from `Insert` to `Remove`, whatever the tree does to balance itself.
+// - Inserting picks the sibling by the surface-area cost and rotates on the way up, so the tree
+//   stays close to balanced (height about 1.4 log2 n) whatever the order of insertion.
+// - `Query` visits every leaf whose box overlaps the given box; `RayCast` visits the leaves a
+//   ray segment crosses, nearest subtree first, and lets the visitor shorten the segment.
+// - Once it has grown, nothing allocates: freed nodes are reused and the walk stack is kept.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace platform {
+
+struct Aabb {
+    Vector3 min, max;
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+               o.min.z <= max.z;
+    }
+    bool Contains(const Aabb& o) const {
+        return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && o.max.x <= max.x && o.max.y <= max.y &&
+               o.max.z <= max.z;
+    }
+    static Aabb Union(const Aabb& a, const Aabb& b) {
+        return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
+                {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
+    }
+    // Half the surface area, plus a trace of the edges so that flat and thin boxes still rank.
+    float Cost() const {
+        const Vector3 d = max - min;
+        return d.x * d.y + d.y * d.z + d.z * d.x + 1e-3f * (d.x + d.y + d.z);
+    }
+};
+
+class AabbTree {
+public:
+    int Insert(const Aabb& box, int payload);
+    void Remove(int leaf);
+    // Gives a leaf a new box, keeping its id.
+    void Move(int leaf, const Aabb& box);
+    const Aabb& box(int leaf) const { return nodes_[leaf].box; }
+    int payload(int leaf) const { return nodes_[leaf].payload; }
+    int leafCount() const { return leaves_; }
+    int height() const { return root_ < 0 ? 0 : nodes_[root_].height; }
+
+    template <class F>
+    void Query(const Aabb& box, F&& visit) const {
+        if (root_ < 0) return;
+        stack_.clear();
+        stack_.push_back(root_);
+        while (!stack_.empty()) {
+            const Node& n = nodes_[stack_.back()];
+            stack_.pop_back();
+            if (!n.box.Overlaps(box)) continue;
+            if (n.leaf()) {
+                visit(n.payload);
+            } else {
+                stack_.push_back(n.child1);
+                stack_.push_back(n.child2);
+            }
+        }
+    }
+
+    // `visit(payload, maxT)` may lower `maxT` to cut off everything farther along the ray.
+    template <class F>
+    void RayCast(Vector3 origin, Vector3 direction, float& maxT, F&& visit) const {
+        if (root_ < 0) return;
+        const Vector3 inv{1 / direction.x, 1 / direction.y, 1 / direction.z};
+        rayStack_.clear();
+        float t0 = 0;
+        if (!Slab(nodes_[root_].box, origin, inv, maxT, t0)) return;
+        rayStack_.push_back({root_, t0});
+        while (!rayStack_.empty()) {
+            const auto [id, entry] = rayStack_.back();
+            rayStack_.pop_back();
+            if (entry > maxT) continue;
+            const Node& n = nodes_[id];
+            if (n.leaf()) {
+                visit(n.payload, maxT);
+                continue;
+            }
+            float ta = 0, tb = 0;
+            const bool ha = Slab(nodes_[n.child1].box, origin, inv, maxT, ta);
+            const bool hb = Slab(nodes_[n.child2].box, origin, inv, maxT, tb);
+            // The nearer child goes on top of the stack.
+            if (ha && hb) {
+                if (ta <= tb) {
+                    rayStack_.push_back({n.child2, tb});
+                    rayStack_.push_back({n.child1, ta});
+                } else {
+                    rayStack_.push_back({n.child1, ta});
+                    rayStack_.push_back({n.child2, tb});
+                }
+            } else if (ha) {
+                rayStack_.push_back({n.child1, ta});
+            } else if (hb) {
+                rayStack_.push_back({n.child2, tb});
+            }
+        }
+    }
+
+private:
+    struct Node {
+        Aabb box;
+        int parent = -1;
+        int child1 = -1, child2 = -1;
+        int height = 0;  // 0 for a leaf, -1 when free
+        int payload = -1;
+        bool leaf() const { return child1 < 0; }
+    };
+    struct RayEntry {
+        int node;
+        float t;
+    };
+
+    // Where the ray enters the box, if it does before `maxT`.
+    static bool Slab(const Aabb& b, Vector3 o, Vector3 inv, float maxT, float& tEnter) {
+        float lo = 0, hi = maxT;
+        for (int i = 0; i < 3; ++i) {
+            float t1 = (b.min[i] - o[i]) * inv[i], t2 = (b.max[i] - o[i]) * inv[i];
+            if (t1 != t1 || t2 != t2) {  // parallel and on a face: inside along this axis
+                if (o[i] < b.min[i] || o[i] > b.max[i]) return false;
+                continue;
+            }
+            if (t1 > t2) std::swap(t1, t2);
+            lo = std::max(lo, t1);
+            hi = std::min(hi, t2);
+            if (lo > hi) return false;
+        }
+        tEnter = lo;
+        return true;
+    }
+
+    int allocate();
+    void release(int id);
+    void insertLeaf(int leaf);
+    void removeLeaf(int leaf);
+    int balance(int a);
+    int lift(int a, int up, int other, bool second);
+
+    std::vector<Node> nodes_;
+    int root_ = -1;
+    int free_ = -1;
+    int leaves_ = 0;
+    mutable std::vector<int> stack_;
+    mutable std::vector<RayEntry> rayStack_;
+};
+
+}  // namespace platform
