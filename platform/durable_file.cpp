@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<int> failedWrites{0};
+std::atomic<int> writes{0};
 
 bool WriteAll(int fd, const std::string& data) {
     std::size_t done = 0;
@@ -64,10 +65,12 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
         return Failed(Why("cannot replace the file with", temp, error));
     }
     SyncFolder(folder);
+    writes.fetch_add(1, std::memory_order_relaxed);
     return std::nullopt;
 }
 
 int FailedWrites() { return failedWrites.load(std::memory_order_relaxed); }
+int Writes() { return writes.load(std::memory_order_relaxed); }
 
 std::optional<std::string> CheckWritableFolder(const std::string& folder) {
     std::error_code ec;

@@ -18,6 +18,8 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
 
 // Failed `Replace` calls since the process started.
 int FailedWrites();
+// Files `Replace` wrote since the process started.
+int Writes();
 
 // Creates `folder` if needed and writes and removes a probe file in it; on failure returns why.
 std::optional<std::string> CheckWritableFolder(const std::string& folder);

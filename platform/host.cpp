@@ -81,6 +81,8 @@ void Host::applyInput() {
 void Host::Step(float realSeconds) {
     applyInput();
     world_->Step(realSeconds);
+    // After every callback of the frame, so that a frame's changes make one write.
+    PlayerPrefs::SaveIfAsked();
 }
 
 void Host::RunFrames(int frames) {

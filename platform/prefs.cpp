@@ -28,6 +28,7 @@ constexpr const char* kSections[] = {"ints", "floats", "strings"};
 
 struct Store {
     bool open = false;
+    bool saveAsked = false;
     std::string path;
     std::map<std::string, Value> entries;
 };
@@ -98,6 +99,7 @@ void SetAside(const std::string& path, const std::string& why) {
 void Load(const std::string& path) {
     Store& s = S();
     s.open = true;
+    s.saveAsked = false;
     s.path = path;
     s.entries.clear();
     std::error_code ec;
@@ -162,8 +164,13 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Ready().entries.erase(key)
 
 void PlayerPrefs::DeleteAll() { Ready().entries.clear(); }
 
+void PlayerPrefs::SaveAtEndOfFrame() { Ready().saveAsked = true; }
+
+bool PlayerPrefs::SaveIfAsked() { return !S().saveAsked || Save(); }
+
 bool PlayerPrefs::Save() {
-    const Store& s = Ready();
+    Store& s = Ready();
+    s.saveAsked = false;
     json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
     for (const auto& [key, value] : s.entries) {
         if (const int* i = std::get_if<int>(&value)) doc["ints"][key] = *i;
@@ -187,6 +194,7 @@ void PlayerPrefs::Open(const std::string& file) { Load(file); }
 
 void PlayerPrefs::Close() {
     S().open = false;
+    S().saveAsked = false;
     S().path.clear();
     S().entries.clear();
 }

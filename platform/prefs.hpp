@@ -1,7 +1,8 @@
 // The key/value preference store: typed int, float and string entries kept in one JSON file.
 //
 // Entries live in memory and reach the disk only on Save (the host also saves on pause and
-// quit). A save writes a temporary file beside the real one, flushes and fsyncs it, then
+// quit). `SaveAtEndOfFrame` asks for one save when the frame ends: however many changes a frame
+// makes, it writes the file once, before the next frame starts. A save writes a temporary file beside the real one, flushes and fsyncs it, then
 // renames it over the old file, so a crash mid-write leaves the old file whole. A file that
 // cannot be read or does not hold the expected shape is logged as an error, moved aside to
 // "<name>.corrupt" (or "<name>.corrupt.N" if that is taken) and the store starts empty.
@@ -28,6 +29,11 @@ public:
     static void DeleteAll();
     // Writes every entry to the file; false (and an error in the log) if it could not.
     static bool Save();
+    // A save at the end of this frame (the next one's, outside a frame); a `Save` meanwhile
+    // takes its place.
+    static void SaveAtEndOfFrame();
+    // Host use, at each frame's end: the save asked for, if any; false if it failed.
+    static bool SaveIfAsked();
 
     // Host use: drops the current entries unsaved and loads `file` (empty if it is absent).
     static void Open(const std::string& file);

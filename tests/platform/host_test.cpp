@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/durable_file.hpp"
 #include "platform/input.hpp"
 #include "platform/prefs.hpp"
 #include "platform/scene_object.hpp"
@@ -85,6 +86,48 @@ TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
         EXPECT_FALSE(PlayerPrefs::HasKey("late"));
     }
     EXPECT_TRUE(std::filesystem::exists(dir)) << "a folder given to the host is the player's: it stays";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HostData, SavesAskedForInAFrameMakeOneWriteAtItsEnd) {
+    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-frame-save-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    struct Earner : Component {
+        int coins = 0;
+        void Update() override {
+            for (int i = 0; i < 5; ++i) {
+                PlayerPrefs::SetInt("coins", ++coins);
+                PlayerPrefs::SaveAtEndOfFrame();
+            }
+        }
+    };
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        auto* earner = GameObject::Create("earner")->AddComponent<Earner>();
+        const int before = durable_file::Writes();
+        host.Step();
+        EXPECT_EQ(durable_file::Writes() - before, 1);
+        earner->set_enabled(false);
+        host.Step();
+        EXPECT_EQ(durable_file::Writes() - before, 1) << "nothing asked, nothing written";
+        // Asked outside a frame, it waits for the next frame's end; a save meanwhile takes its place.
+        PlayerPrefs::SetInt("coins", 100);
+        PlayerPrefs::SaveAtEndOfFrame();
+        PlayerPrefs::Save();
+        host.Step();
+        EXPECT_EQ(durable_file::Writes() - before, 2);
+        PlayerPrefs::SetInt("coins", 200);
+        PlayerPrefs::SaveAtEndOfFrame();
+        host.Step();
+        EXPECT_EQ(durable_file::Writes() - before, 3);
+        PlayerPrefs::SetInt("coins", 300);
+        PlayerPrefs::SaveAtEndOfFrame();
+        // Killed before that frame ends.
+    }
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 200);
+    }
     std::filesystem::remove_all(dir);
 }
 

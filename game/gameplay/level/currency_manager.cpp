@@ -93,9 +93,10 @@ void CurrencyManager::CollectCoin(int value, bool saveCurrentCoins) {
     if (saveCurrentCoins) CollectedCoins = saturating::Add(CollectedCoins, value);
     Pulse(true);
     UpdateText();
-    // Kept at once, so a credit survives the process being killed before the next payment.
+    // Written when this frame ends, so a credit survives the process being killed after it;
+    // a frame of many pickups writes once.
     SaveCoins();
-    platform::PlayerPrefs::Save();
+    platform::PlayerPrefs::SaveAtEndOfFrame();
     OnCoinsChanged.Invoke(Coins);
 }
 

@@ -130,7 +130,8 @@ TEST(CurrencyManager, CoinsSurviveAKillRightAfterACredit) {
         scene.Load(host);
         scene.wallet->AddBonusCoins(0, 300, false);  // an ad-paid claim
         scene.wallet->CollectCoin(7, true);
-        // Killed here: no pause, no quit, no scene change.
+        host.Step();
+        // Killed here, once the frame is over: no pause, no quit, no scene change.
     }
     {
         Host host(Host::Options{1.0f / 60.0f, dir});
