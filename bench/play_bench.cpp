@@ -2,7 +2,8 @@
 // machine goes. Its peer is real time: the simulated seconds the run covers against the
 // wall-clock seconds it took, both from the same run. Beside it, the share of that time spent
 // inside the host's frames (the game itself, not the autopilot and the play log around it), and
-// what the Gameplay frames cost: heap allocations and the slowest one.
+// what the Gameplay frames cost (heap allocations and the slowest one), and how long the start
+// takes to the end of the first frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ struct FrameWatch {
 };
 
 void BM_PlayCommand(benchmark::State& state) {
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, firstFrame = 0;
     FrameWatch watch;
     for (auto _ : state) {
         PlayOptions o;
@@ -54,7 +55,9 @@ void BM_PlayCommand(benchmark::State& state) {
         o.quiet = true;
         o.levels = static_cast<int>(state.range(0));
         platform::World* hooked = nullptr;
+        Clock::time_point start;
         o.afterFrame = [&](platform::Host& host) {
+            if (!hooked) firstFrame = std::chrono::duration<double>(Clock::now() - start).count();
             if (hooked != &host.world()) {
                 hooked = &host.world();
                 watch.Hook(host.world());
@@ -62,7 +65,7 @@ void BM_PlayCommand(benchmark::State& state) {
             return true;
         };
         PlaySummary summary;
-        const auto start = Clock::now();
+        start = Clock::now();
         if (RunPlay(o, summary, {}) != 0) {
             state.SkipWithError(("the run did not play through: " + summary.error).c_str());
             return;
@@ -71,6 +74,8 @@ void BM_PlayCommand(benchmark::State& state) {
         simulated += summary.simulatedSeconds;
     }
     state.counters["x_real_time"] = simulated / wall;
+    // From the call to the end of the first frame: the start inside the process, loader aside.
+    state.counters["first_frame_ms"] = firstFrame * 1e3;
     state.counters["share_in_frames"] = watch.inside / wall;
     state.counters["gameplay_frames"] = static_cast<double>(watch.gameplayFrames);
     state.counters["allocs_per_gameplay_frame"] =
