@@ -101,7 +101,7 @@ DateTime DateTime::AddSeconds(double seconds) const {
 
 std::string DateTime::ToText() const {
     const Civil c = CivilFromDays(ms_ / kMillisPerDay + kEpochDays);
-    char buf[32];
+    char buf[80];  // room for any int in every field, so no date is ever cut short
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, hour(), minute(), second());
     return buf;
 }

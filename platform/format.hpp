@@ -15,8 +15,7 @@ namespace platform {
 
 struct Culture {
     static inline std::string decimalSeparator = ".";
-    // assign(1, c): GCC 12 falsely warns (-Wrestrict) on a literal assigned here under the sanitizers.
-    static inline const StaticReset reset_{Lifetime::Host, [] { decimalSeparator.assign(1, '.'); }};
+    static inline const StaticReset reset_{Lifetime::Host, [] { decimalSeparator = "."; }};
 };
 
 // Like ToString("F<decimals>"); a negative count counts as 0.
