@@ -160,6 +160,17 @@ void BuildSwordsAndGuns(const Placer& p, const TrackObjectsDesign& t) {
         Child("Visual", go);
         go->AddComponent<PickUpSowrd>();
     }
+    for (std::size_t i = 0; i < t.swordAdders.size(); ++i) {
+        const auto& d = t.swordAdders[i];
+        GameObject* go = p.At("SwordAdder_" + std::to_string(i), d.spot.at, d.spot.x);
+        Trigger(go, {kGateWidth, 3, 0.5f});
+        Child("Visual", go);
+        auto* gate = go->AddComponent<SwordGate>();
+        gate->gateId = static_cast<int>(i);
+        gate->multiplyCount = d.count;
+        gate->gateMultiplierText = GameObject::Create("Label", go->transform())->AddComponent<Text3D>();
+        gate->SetText();
+    }
     for (std::size_t i = 0; i < t.fireRateGates.size(); ++i) {
         const auto& d = t.fireRateGates[i];
         GameObject* go = p.At("FireRateGate_" + std::to_string(i), d.spot.at, d.spot.x);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kGoldenDigest = "b024c150bcd5b03f3af8e251b73c7885a5206d1c07fb8a087a84c1fbb5beef06";
+constexpr const char* kGoldenDigest = "35eb53dab83b2208e99976c980ca7f4a0808a0beb617282a0f507d4ed9bafefa";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
 

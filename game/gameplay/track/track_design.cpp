@@ -235,6 +235,14 @@ void ReadSwordsAndGuns(const json& doc, const std::string& source, TrackObjectsD
     Entries(doc, "swordPickups", source, {"at", "x"}, [&](const json& e, const std::string& where) {
         d.swordPickups.push_back(Spot(e, where));
     });
+    Entries(doc, "swordAdders", source, {"at", "x", "count"}, [&](const json& e, const std::string& where) {
+        TrackObjectsDesign::SwordAdder adder{Spot(e, where)};
+        const json& n = e.value("count", json());
+        if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > TrackObjectsDesign::kMaxRingSwords)
+            Fail(where + ".count", "must be a whole number from 1 to " + std::to_string(TrackObjectsDesign::kMaxRingSwords));
+        adder.count = static_cast<int>(n.get<long long>());
+        d.swordAdders.push_back(adder);
+    });
     Entries(doc, "fireRateGates", source, {"at", "x", "seconds"}, [&](const json& e, const std::string& where) {
         TrackObjectsDesign::FireRateGate gate{Spot(e, where)};
         if (!e.contains("seconds")) Fail(where, "needs \"seconds\", how much it shortens the fire interval");
@@ -410,7 +418,7 @@ const std::vector<const char*>& TrackObjectSections() {
         "hurdles",  "superBooster", "endCreatures",  "trampolines",    "fallOffs",       "fences",
         "timedMagnets", "switches", "remoteSwitches", "specialBooster", "endPieces", "wave",
         "walkingEnemies", "failLines", "sidePaths", "cages", "boss", "swordRing", "swordGates",
-        "swordPickups", "fireRateGates", "shootingBoss"};
+        "swordPickups", "swordAdders", "fireRateGates", "shootingBoss"};
     return names;
 }
 

@@ -29,6 +29,7 @@
 //   "swordGates":   [{"at": 0.3, "gates": [{"kind": "x", "count": 2, "x": -1.5},
 //                                          {"kind": "-", "count": 1, "x": 1.5}]}],
 //   "swordPickups": [{"at": 0.2, "x": 0}],
+//   "swordAdders":  [{"at": 0.25, "x": -1.5, "count": 3}],
 //   "fireRateGates": [{"at": 0.4, "x": 1.5, "seconds": 0.1}],
 //   "shootingBoss": {"at": 1.0, "health": 600, "speed": 4, "delay": 1}
 //
@@ -228,6 +229,11 @@ struct TrackObjectsDesign {
     std::optional<int> swordRing;  // the ring's swords at the start
     std::vector<SwordGateRow> swordGates;
     std::vector<Spot> swordPickups;
+    struct SwordAdder {  // a lone gate that adds its count of swords
+        Spot spot;
+        int count = 1;
+    };
+    std::vector<SwordAdder> swordAdders;
     std::vector<FireRateGate> fireRateGates;
     struct ShootingBoss {
         double at = 1.0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/gameplay/player/spider_controller.hpp"
+
 #include <algorithm>
 
 #include "content/templates/level_end.hpp"
@@ -234,6 +236,7 @@ TEST(TrackObjects, SwordPiecesChangeTheRunsRingAsTheLevelPlacesThem) {
         {"swordRing", {{"swords", 5}}},
         {"swordGates", {{{"at", 0.3}, {"gates", {{{"kind", "x"}, {"count", 2}, {"x", -1.5}}, {{"kind", "-"}, {"count", 7}, {"x", 1.5}}}}}}},
         {"swordPickups", {{{"at", 0.2}, {"x", 0}}}},
+        {"swordAdders", {{{"at", 0.25}, {"x", 0}, {"count", 3}}}},
         {"fireRateGates", {{{"at", 0.4}, {"x", 1.5}, {"seconds", 0.1}}}},
     };
     auto r = Marrowind::ReadLevelDesign(doc, "level_x.json");
@@ -252,6 +255,15 @@ TEST(TrackObjects, SwordPiecesChangeTheRunsRingAsTheLevelPlacesThem) {
     EXPECT_EQ(gates[0]->gateMultiplierText->text, "x2");
     EXPECT_EQ(gates[1]->gateMultiplierText->text, "-7");
     EXPECT_EQ(gates[0]->colliders.size(), 2u);
+    auto* adder = root->GetComponentInChildren<SwordGate>();
+    ASSERT_NE(adder, nullptr);
+    EXPECT_EQ(adder->gateMultiplierText->text, "+3");
+    // The lone gate adds its swords once and is gone.
+    GameObject* runner = GameObject::Create("Runner");
+    runner->AddComponent<SpiderController>()->set_enabled(false);  // only its presence counts here
+    adder->OnTriggerEnter(runner->AddComponent<BoxCollider>());
+    EXPECT_EQ(ring->totalSword(), 8);
+    EXPECT_FALSE(adder->gameObject()->activeSelf());
     auto* fireRate = root->GetComponentInChildren<FireRateGate>();
     ASSERT_NE(fireRate, nullptr);
     EXPECT_FLOAT_EQ(fireRate->fireratevalue, 0.1f);

@@ -299,6 +299,7 @@ TEST(TrackDesign, ReadsTheSwordRingItsGatesAndPickupsAndTheFireRateGates) {
         Level({{"swordRing", {{"swords", 3}}},
                {"swordGates", {{{"at", 0.3}, {"gates", {{{"kind", "x"}, {"count", 2}, {"x", -1.5}}, {{"kind", "-"}, {"count", 7}}}}}}},
                {"swordPickups", {{{"at", 0.2}, {"x", 1.5}}}},
+               {"swordAdders", {{{"at", 0.25}, {"x", -1.5}, {"count", 3}}}},
                {"fireRateGates", {{{"at", 0.4}, {"seconds", 0.15}}}}}),
         "level_x.json");
     ASSERT_TRUE(r) << r.error;
@@ -312,6 +313,9 @@ TEST(TrackDesign, ReadsTheSwordRingItsGatesAndPickupsAndTheFireRateGates) {
     EXPECT_EQ(t.swordGates[0].gates[1].count, 7);
     ASSERT_EQ(t.swordPickups.size(), 1u);
     EXPECT_FLOAT_EQ(t.swordPickups[0].x, 1.5f);
+    ASSERT_EQ(t.swordAdders.size(), 1u);
+    EXPECT_EQ(t.swordAdders[0].count, 3);
+    EXPECT_FLOAT_EQ(t.swordAdders[0].spot.x, -1.5f);
     ASSERT_EQ(t.fireRateGates.size(), 1u);
     EXPECT_FLOAT_EQ(t.fireRateGates[0].seconds, 0.15f);
     EXPECT_FALSE(Marrowind::ReadLevelDesign(Level({}), "level_x.json").design->trackObjects.swordRing);
@@ -330,6 +334,8 @@ TEST(TrackDesign, SwordAndFireRateMistakesNameTheFileAndTheEntry) {
         {{{"swordGates", {{{"at", 0.3}, {"moving", {{"speed", 1}}}, {"gates", {{{"kind", "+"}, {"count", 2}}}}}}}},
          "level_x.json: swordGates[0]: unknown key \"moving\""},
         {{{"swordPickups", {{{"x", 0}}}}}, "level_x.json: swordPickups[0]: needs \"at\" (share of the track, 0 to 1)"},
+        {{{"swordAdders", {{{"at", 0.2}, {"count", 0}}}}}, "level_x.json: swordAdders[0].count: must be a whole number from 1 to 100"},
+        {{{"swordAdders", {{{"at", 0.2}}}}}, "level_x.json: swordAdders[0].count: must be a whole number from 1 to 100"},
         {{{"fireRateGates", {{{"at", 0.4}}}}}, "level_x.json: fireRateGates[0]: needs \"seconds\", how much it shortens the fire interval"},
         {{{"fireRateGates", {{{"at", 0.4}, {"seconds", -0.1}}}}}, "level_x.json: fireRateGates[0].seconds: must lie from 0 to 60"},
         {{{"fireRateGates", {{{"at", 0.4}, {"seconds", "fast"}}}}}, "level_x.json: fireRateGates[0].seconds: must be a number"},
