@@ -357,7 +357,9 @@ int Session::Run() {
                 if (options_.person && result == 0) {
                     if (!options_.afterFrame) result = Fail("a person's game needs a window to take the input");
                     // The person's runs count in the summary as they end.
-                    for (GameState before = feed_->state(); result == 0;) {
+                    // Only the window's closing (StopRequested) ends a person's game.
+                    GameState before = feed_->state();
+                    while (result == 0) {
                         Step();
                         const GameState now = feed_->state();
                         if (before == GameState::Gameplay && (now == GameState::Complete || now == GameState::Fail)) {
