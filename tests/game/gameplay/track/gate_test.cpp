@@ -13,12 +13,7 @@ namespace {
 class Gates : public track_test::TrackScene {
 protected:
     Gate* MakeGate(GateTypes type, int count, Collider** trigger = nullptr) {
-        Gate* g = Piece<Gate>("Gate", trigger);
-        g->gateType = type;
-        g->_Count = count;
-        g->gateMultiplierText = g->gameObject()->AddComponent<Text3D>();
-        g->SetText();
-        return g;
+        return NumberedGate<Gate>("Gate", type, count, trigger);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "../player/player_fixture.hpp"
 #include "game/gameplay/track/boosters.hpp"
+#include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/shield.hpp"
 #include "platform/animator.hpp"
 
@@ -47,6 +48,16 @@ protected:
         box->isTrigger = true;
         if (trigger) *trigger = box;
         return go->template AddComponent<T>();
+    }
+    // A gate of any kind that shows its count: the plain gate and the sword gates alike.
+    template <class G>
+    G* NumberedGate(const char* name, Marrowind::GateTypes type, int count, platform::Collider** trigger = nullptr) {
+        G* g = Piece<G>(name, trigger);
+        g->gateType = type;
+        g->_Count = count;
+        g->gateMultiplierText = g->gameObject()->template AddComponent<platform::Text3D>();
+        g->SetText();
+        return g;
     }
 };
 

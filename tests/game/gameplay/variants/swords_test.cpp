@@ -61,12 +61,7 @@ protected:
         return static_cast<int>(std::lround(deg < -0.5f ? deg + 360 : deg)) % 360;
     }
     SwordGates* GateOf(GateTypes type, int count, Collider** trigger = nullptr) {
-        auto* g = Piece<SwordGates>("SwordGate", trigger);
-        g->gateType = type;
-        g->_Count = count;
-        g->gateMultiplierText = g->gameObject()->AddComponent<Text3D>();
-        g->SetText();
-        return g;
+        return NumberedGate<SwordGates>("SwordGate", type, count, trigger);
     }
 };
 
