@@ -1,7 +1,5 @@
 #include "game/meta/meta_system.hpp"
 
-#include <openssl/evp.h>
-
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -12,6 +10,7 @@
 #include "platform/durable_file.hpp"
 #include "platform/json_file.hpp"
 #include "platform/log.hpp"
+#include "platform/sha256.hpp"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -124,22 +123,7 @@ std::string MetaSystem::ToJSON(const MetaData& record) {
 
 std::string MetaSystem::SaveObjectAsJSON() { return ToJSON(MetaData::Instance()->CreateSaveObject()); }
 
-std::string MetaSystem::HashGenerator(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        platform::Debug::LogError("MetaSystem: SHA-256 failed");
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0f];
-    }
-    return hex;
-}
+std::string MetaSystem::HashGenerator(const std::string& text) { return platform::Sha256Hex(text); }
 
 void MetaSystem::SaveProgress() {
     std::shared_ptr<MetaData> record = MetaData::Instance();

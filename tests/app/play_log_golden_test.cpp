@@ -12,12 +12,11 @@
 // leave the digest as it is.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "platform/sha256.hpp"
 #include "play_session.hpp"
 
 namespace {
@@ -25,19 +24,6 @@ namespace {
 constexpr const char* kGoldenDigest = "35eb53dab83b2208e99976c980ca7f4a0808a0beb617282a0f507d4ed9bafefa";
 constexpr int kLevels = 3;
 constexpr std::uint64_t kSeed = 1;
-
-std::string Sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) return "digest failed";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        char byte[3];
-        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
-        hex += byte;
-    }
-    return hex;
-}
 
 // The summary's "1.234 s wall-clock" as "x s wall-clock": the one figure that differs run to run.
 std::string WithoutWallClock(std::string text) {
@@ -64,7 +50,7 @@ TEST(PlayLogGolden, AFixedSeedPlaysTheSameLogAsPinned) {
     });
     ASSERT_EQ(code, 0) << summary.error;
     ASSERT_EQ(summary.levelsPlayed, kLevels);
-    EXPECT_EQ(Sha256Hex(WithoutWallClock(printed)), kGoldenDigest)
+    EXPECT_EQ(platform::Sha256Hex(WithoutWallClock(printed)), kGoldenDigest)
         << "the play log of --levels " << kLevels << " --seed " << kSeed << " (" << lines
         << " lines) changed; if that is meant, pin the new digest and say why in the commit";
 }
