@@ -343,13 +343,17 @@ int Session::Run() {
         hubPilot_->onDecision = [this](const std::string& l) { Line(l); };
 
         RegisterBootScene(config);
-        content::MainLevelContent content = content::LoadMainLevelContent(options_.contentDir);
-        if (!content.ok()) {
-            result = Fail("the main level's content has errors: " + content.errors.front());
-        } else {
-            content::RegisterMainLevelScene(content, config.firstSceneName);
-            SceneManager::LoadScene(kBootSceneIndex);
-            try {
+        SceneManager::LoadScene(kBootSceneIndex);
+        try {
+            // The boot screen shows first; the main level's content is read and checked behind
+            // it, long before the boot asks for the level, and a bad file still ends the run
+            // before anything is played.
+            Step();
+            const content::MainLevelContent content = content::LoadMainLevelContent(options_.contentDir);
+            if (!content.ok()) {
+                result = Fail("the main level's content has errors: " + content.errors.front());
+            } else {
+                content::RegisterMainLevelScene(content, config.firstSceneName);
                 if (!RunUntil([&] { return SceneManager::GetActiveScene().name == config.firstSceneName; }, kBootLimit)) {
                     result = Fail("the boot did not reach " + config.firstSceneName + " within " +
                                   std::to_string(static_cast<int>(kBootLimit)) + " s");
@@ -373,9 +377,9 @@ int Session::Run() {
                     result = PlayLevel(i);
                     if (result == 0 && !TakeOffer()) result = Fail("the end panel's offer did not lead on to a level");
                 }
-            } catch (const StopRequested&) {
-                Line("stopped early, as asked");
             }
+        } catch (const StopRequested&) {
+            Line("stopped early, as asked");
         }
         summary_.coins = feed_->coins();
         if (Marrowind::CurrencyManager* wallet = feed_->cast().wallet.get()) summary_.coins = wallet->Coins;

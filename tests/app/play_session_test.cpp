@@ -339,6 +339,30 @@ TEST_F(PlaySessionTest, MissingContentIsAClearError) {
     EXPECT_EQ(printed.back().rfind("critter-run: ", 0), 0u) << printed.back();
 }
 
+// The main level's content is read behind the boot screen; a broken file in it still ends the
+// run with its name before any level is played, whichever kind of file it is.
+TEST_F(PlaySessionTest, ABrokenContentFileEndsTheRunBeforeAnyLevelNamingTheFile) {
+    const std::filesystem::path content = dir / "content";
+    for (const char* broken : {"levels/level_07.json", "data/speeds.json", "levels/shooting/shooting_02.json"}) {
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(CRITTER_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::ofstream(content / broken) << "{ broken";
+        PlayOptions o = Options(1);
+        o.dataDir = (dir / "saves").string();
+        o.contentDir = content.string();
+        o.quiet = false;
+        PlaySummary s;
+        std::vector<std::string> printed;
+        EXPECT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 1) << broken;
+        EXPECT_NE(s.error.find("the main level's content has errors"), std::string::npos) << s.error;
+        const std::string name = std::filesystem::path(broken).filename().string();
+        EXPECT_NE(s.error.find(name), std::string::npos) << broken << ": " << s.error;
+        EXPECT_EQ(s.levelsPlayed, 0);
+        EXPECT_FALSE(Has(s.log, "tap to play")) << broken;
+        EXPECT_FALSE(Has(printed, "scene MainLevel")) << broken;
+    }
+}
+
 // Counters at the top of int once wrapped on their next step ("level -2147483648") and were saved
 // wrapped; now they stay at the top, in the log and in the file.
 TEST_F(PlaySessionTest, StoredCountersAtTheTopOfIntStayThereThroughARun) {
