@@ -3,16 +3,19 @@
 // (loading and starting the executable, no game) and critter_first_frame (critter-run's play
 // command up to the end of its first frame), in turn, so the machine's drift hits all three
 // alike. The start to the first frame runs from just before the spawn to the stamp the child
-// writes at the end of its first frame; the shutdown after it is timed apart.
+// writes at the end of its first frame; the shutdown after it is timed apart. Beside the wall
+// times, the CPU time each process used (to the first frame, for critter_first_frame), which a
+// busy machine disturbs less.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@ long long NowNs() {
 
 struct Spawned {
     long long startNs = 0, endNs = 0;
+    double cpuMs = 0;  // user and system time of the whole process
     std::string out;  // what the child wrote to stdout
     bool ok = false;
 };
@@ -54,7 +58,10 @@ Spawned Run(std::vector<std::string> argv) {
         char buffer[4096];
         for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) s.out.append(buffer, static_cast<size_t>(n));
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        s.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
         s.endNs = NowNs();
         s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -68,7 +75,7 @@ double Median(std::vector<double> v) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    std::vector<double> trueMs, helpMs, firstFrameMs, firstFrameProcessMs;
+    std::vector<double> trueMs, helpMs, firstFrameMs, firstFrameProcessMs, trueCpuMs, helpCpuMs, firstFrameCpuMs;
     for (auto _ : state) {
         const Spawned peer = Run({"/bin/true"});
         const Spawned help = Run({CRITTER_RUN, "--help"});
@@ -77,8 +84,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("a process did not start or did not end well");
             return;
         }
-        const long long stamp = std::atoll(first.out.c_str());
-        if (stamp <= first.startNs || stamp > first.endNs) {
+        long long stamp = 0, cpuNs = 0;
+        if (std::sscanf(first.out.c_str(), "%lld %lld", &stamp, &cpuNs) != 2 || stamp <= first.startNs ||
+            stamp > first.endNs) {
             state.SkipWithError(("critter_first_frame wrote no stamp of its first frame: " + first.out).c_str());
             return;
         }
@@ -86,6 +94,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         helpMs.push_back((help.endNs - help.startNs) / 1e6);
         firstFrameMs.push_back((stamp - first.startNs) / 1e6);
         firstFrameProcessMs.push_back((first.endNs - first.startNs) / 1e6);
+        trueCpuMs.push_back(peer.cpuMs);
+        helpCpuMs.push_back(help.cpuMs);
+        firstFrameCpuMs.push_back(cpuNs / 1e6);
         state.SetIterationTime((stamp - first.startNs) / 1e9);
     }
     // Medians, in milliseconds; a shared machine's outliers stay out of them.
@@ -94,6 +105,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = Median(firstFrameMs);
     state.counters["first_frame_over_true_ms"] = Median(firstFrameMs) - Median(trueMs);
     state.counters["whole_process_ms"] = Median(firstFrameProcessMs);
+    state.counters["true_cpu_ms"] = Median(trueCpuMs);
+    state.counters["help_cpu_ms"] = Median(helpCpuMs);
+    state.counters["first_frame_cpu_ms"] = Median(firstFrameCpuMs);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/json_file.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform::json_file {
 
@@ -91,14 +94,33 @@ Document Parse(std::string_view text, const std::string& source, Options options
 }
 
 Document Read(const std::filesystem::path& path, const std::string& source, Options options) {
-    std::error_code ec;
-    std::ifstream in;
-    // A folder opens as a stream on some systems; only a regular file is a document.
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) return {std::nullopt, path.string() + ": cannot be read"};
-    return Parse(text.str(), source.empty() ? path.string() : source, options);
+    // Plain reads rather than a stream: a file stream's locale set-up alone costs the start more
+    // than reading every sheet. Non-blocking, so that a pipe is refused instead of waited on;
+    // only a regular file is a document.
+    std::string text;
+    bool read = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            text.resize(static_cast<std::size_t>(info.st_size));
+            std::size_t have = 0;
+            for (;;) {
+                if (have == text.size()) text.resize(have + 4096);  // the file grew, or the size was short
+                const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    read = n == 0;
+                    break;
+                }
+                have += static_cast<std::size_t>(n);
+            }
+            text.resize(have);
+        }
+        ::close(fd);
+    }
+    if (!read) return {std::nullopt, path.string() + ": cannot be read"};
+    return Parse(text, source.empty() ? path.string() : source, options);
 }
 
 }  // namespace platform::json_file

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/json_file.hpp"
@@ -60,6 +61,16 @@ TEST(JsonFile, ReadNamesTheFileAndRefusesWhatIsNotAReadableFile) {
     EXPECT_EQ(json_file::Read(dir / "bad.json", "bad.json").error.rfind("bad.json: not valid JSON", 0), 0u);
     EXPECT_EQ(json_file::Read(dir / "missing.json").error, (dir / "missing.json").string() + ": cannot be read");
     EXPECT_EQ(json_file::Read(dir / "folder.json").error, (dir / "folder.json").string() + ": cannot be read");
+    // A pipe is refused at once rather than waited on for a writer that never comes.
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(json_file::Read(dir / "pipe.json").error, (dir / "pipe.json").string() + ": cannot be read");
+    // A document larger than any one read comes whole.
+    nlohmann::json big = nlohmann::json::array();
+    for (int i = 0; i < 20000; ++i) big.push_back("entry " + std::to_string(i));
+    std::ofstream(dir / "big.json") << big.dump();
+    json_file::Document whole = json_file::Read(dir / "big.json");
+    ASSERT_TRUE(whole) << whole.error;
+    EXPECT_EQ(*whole.json, big);
     fs::remove_all(dir);
 }
 
