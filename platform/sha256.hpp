@@ -1,6 +1,7 @@
 // SHA-256 of a text, as lower-case hex (64 characters), the form stored in saves and pinned in
-// tests. Nettle computes it: it needs no set-up at start, and its small library costs the process
-// next to nothing to load, where a general crypto library costs milliseconds before main runs.
+// tests. OpenSSL's libcrypto computes it, linked into the executable where its static library is
+// installed: loaded as a shared library, relocating its symbols cost the start about 2 ms before
+// main ran.
 #pragma once
 
 #include <string>
