@@ -172,10 +172,13 @@ double SplinePath::Project(Vector3 point, double from, double to) const {
     double bestDistance = dFrom;
     float bestSq = INFINITY;
     const int intervals = static_cast<int>(samples_.size()) - 1;
-    for (int i = 0; i < intervals; ++i) {
+    // Distances only grow along the path: the range's chords lie in one run, found by halving, so
+    // a short range costs its own chords, not the whole path's.
+    const auto firstEnd = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom);
+    for (int i = static_cast<int>(firstEnd - cumulative_.begin()) - 1; i < intervals; ++i) {
         const double c0 = cumulative_[static_cast<size_t>(i)];
         const double c1 = cumulative_[static_cast<size_t>(i) + 1];
-        if (c1 < dFrom || c0 > dTo) continue;
+        if (c0 > dTo) break;
         const double span = c1 - c0;
         if (span <= 0.0) continue;
         // Part of this chord inside the range, as chord fractions.
