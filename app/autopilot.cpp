@@ -24,6 +24,7 @@
 #include "platform/application.hpp"
 #include "platform/physics.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/spline.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
@@ -57,42 +58,11 @@ void Autopilot::Reset() {
 
 namespace {
 
-// The live pieces of a list that are in sight.
-template <class T>
-std::vector<T*> InSight(const std::vector<Ref<T>>& pieces) {
-    std::vector<T*> out;
+// Calls `f` with each live piece of a list that is in sight.
+template <class T, class F>
+void ForEachInSight(const std::vector<Ref<T>>& pieces, F&& f) {
     for (const Ref<T>& r : pieces)
-        if (T* piece = r.alive(); piece && piece->gameObject()->activeInHierarchy()) out.push_back(piece);
-    return out;
-}
-
-}  // namespace
-
-namespace {
-
-// Where a point stands on the runner's track, seen from the player: metres ahead of it along
-// the track and the point's offset across it, measured the way the player's own lane is (so a
-// bend ahead does not shift the lanes). A trampoline's throw can land the player ahead of or
-// behind its runner, so the distance is the player's own, not the runner's.
-struct TrackSpot {
-    float ahead = 0;
-    float lane = 0;
-};
-std::optional<TrackSpot> Along(const PlayFeed::Cast& cast, Vector3 world, float horizon) {
-    SplineFollower* follower = cast.follower.alive();
-    SplineComputer* spline = follower ? follower->spline() : nullptr;
-    if (!spline) return std::nullopt;
-    SpiderController* player = cast.controller.alive();
-    const Vector3 eye = player ? player->transform()->position() : follower->transform()->position();
-    if (Vector3::Distance(world, eye) > horizon + 5.0f) return std::nullopt;
-    const double length = spline->CalculateLength();
-    if (length <= 0) return std::nullopt;
-    const double runner = follower->percent();
-    const double reach = (horizon + 10.0) / length;
-    const double from = spline->Project(eye, std::max(0.0, runner - reach), std::min(1.0, runner + reach));
-    const double p = spline->Project(world, std::max(0.0, from - 10.0 / length), std::min(1.0, from + reach));
-    const Vector3 local = Quaternion::Inverse(spline->EvaluateRotation(p)) * (world - spline->EvaluatePosition(p));
-    return TrackSpot{static_cast<float>((p - from) * length), local.x};
+        if (T* piece = r.alive(); piece && piece->gameObject()->activeInHierarchy()) f(piece);
 }
 
 float HalfWidth(Component* piece, float fallback) {
@@ -101,6 +71,38 @@ float HalfWidth(Component* piece, float fallback) {
 }
 
 }  // namespace
+
+void Autopilot::TrackView::Take(const PlayFeed::Cast& cast) {
+    path_ = nullptr;
+    eyes_.clear();
+    SplineFollower* follower = cast.follower.alive();
+    SplineComputer* spline = follower ? follower->spline() : nullptr;
+    if (!spline) return;
+    path_ = &spline->path();
+    length_ = path_->Length();
+    runner_ = follower->percent();
+    SpiderController* player = cast.controller.alive();
+    eye_ = player ? player->transform()->position() : follower->transform()->position();
+}
+
+// Measured the way the player's own lane is (so a bend ahead does not shift the lanes). A
+// trampoline's throw can land the player ahead of or behind its runner, so the distance is the
+// player's own, not the runner's.
+std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(Vector3 world, float horizon) {
+    if (!path_) return std::nullopt;
+    if (Vector3::Distance(world, eye_) > horizon + 5.0f) return std::nullopt;
+    if (length_ <= 0) return std::nullopt;
+    const double reach = (horizon + 10.0) / length_;
+    auto eye = std::find_if(eyes_.begin(), eyes_.end(), [&](const Eye& e) { return e.horizon == horizon; });
+    if (eye == eyes_.end()) {
+        eyes_.push_back({horizon, path_->Project(eye_, std::max(0.0, runner_ - reach), std::min(1.0, runner_ + reach))});
+        eye = eyes_.end() - 1;
+    }
+    const double from = eye->from;
+    const double p = path_->Project(world, std::max(0.0, from - 10.0 / length_), std::min(1.0, from + reach));
+    const Vector3 local = Quaternion::Inverse(path_->EvaluateRotation(p)) * (world - path_->EvaluatePosition(p));
+    return TrackSpot{static_cast<float>((p - from) * length_), local.x};
+}
 
 void Autopilot::Release() {
     if (pressed_ || boostTap_ || throwTap_) host_.PointerUp(pointer_);
@@ -168,58 +170,59 @@ float Autopilot::LaneLimit() const {
     return std::clamp(std::min(range.min, range.max) - 0.05f, 0.0f, kLaneLimit);
 }
 
-bool Autopilot::NearestPickup(float& lateral, float& ahead) const {
+bool Autopilot::NearestPickup(float& lateral, float& ahead) {
     bool found = false;
     ahead = kPickupHorizon;
     const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
-        const auto at = Along(feed_.cast(), piece->transform()->position(), kPickupHorizon);
+        const auto at = track_.Along(piece->transform()->position(), kPickupHorizon);
         if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
         ahead = at->ahead;
         lateral = at->lane;
         found = true;
     };
     const PlayFeed::Cast& cast = feed_.cast();
-    for (Marrowind::Food* f : InSight(cast.food)) consider(f);
-    for (Marrowind::Diamond* d : InSight(cast.diamonds))
+    ForEachInSight(cast.food, consider);
+    ForEachInSight(cast.diamonds, [&](Marrowind::Diamond* d) {
         if (GameObject* v = d->visual.alive(); v && v->activeSelf()) consider(d);
-    for (Magnet* m : InSight(cast.timedMagnets))
+    });
+    ForEachInSight(cast.timedMagnets, [&](Magnet* m) {
         if (!feed_.Met(m)) consider(m);
+    });
     // A trampoline's trigger is off only between a failure and the revive, never while steering.
-    for (Marrowind::Jump* j : InSight(cast.trampolines)) consider(j);
+    ForEachInSight(cast.trampolines, consider);
     // Sword pickups and fire-rate gates hide themselves once taken.
-    for (PickUpSowrd* s : InSight(cast.swordPickups)) consider(s);
-    for (FireRateGate* g : InSight(cast.fireRateGates)) consider(g);
-    for (SpiderEnemy* c : InSight(cast.creatures))
+    ForEachInSight(cast.swordPickups, consider);
+    ForEachInSight(cast.fireRateGates, consider);
+    ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
         if (Untouched(c) && Edible(c)) consider(c);
-    for (AI* enemy : InSight(cast.walkingEnemies))
+    });
+    ForEachInSight(cast.walkingEnemies, [&](AI* enemy) {
         if (!enemy->isHuman && !enemy->IsDestroyed())
             if (GameObject* v = enemy->visual.alive(); v && v->activeInHierarchy()) consider(enemy);
+    });
     return found;
 }
 
 float Autopilot::KeepClear(float wanted, float current) {
-    struct Hazard {
-        const void* id;
-        float x, halfWidth, ahead;
-        std::string name;
-        bool ends = false;  // it ends the run (a fall-off, a hurdle), where a creature only hurts
-    };
-    std::vector<Hazard> hazards;
-    auto add = [&](Component* piece, std::string name, float margin, bool ends) {
-        const auto at = Along(feed_.cast(), piece->transform()->position(), kHazardHorizon);
+    std::vector<Hazard>& hazards = hazards_;
+    hazards.clear();
+    auto add = [&](Component* piece, const char* kind, std::optional<int> badge, float margin, bool ends) {
+        const auto at = track_.Along(piece->transform()->position(), kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
-        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, std::move(name), ends});
+        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
     };
     const PlayFeed::Cast& cast = feed_.cast();
-    for (Marrowind::CuttFail* f : InSight(cast.fallOffs))
-        if (!feed_.Met(f)) add(f, "fall-off zone", kBodyHalfWidth, true);
+    ForEachInSight(cast.fallOffs, [&](Marrowind::CuttFail* f) {
+        if (!feed_.Met(f)) add(f, "fall-off zone", std::nullopt, kBodyHalfWidth, true);
+    });
     if (!feed_.shieldOn())
-        for (Marrowind::SpiderHurdle* h : InSight(cast.hurdles))
-            if (!feed_.Met(h)) add(h, "hurdle", kBodyHalfWidth, true);
-    for (SpiderEnemy* c : InSight(cast.creatures))
-        if (Untouched(c) && !Edible(c))
-            add(c, "creature " + LevelNumberText(static_cast<int>(c->Level()) + 1), kCreatureMargin, false);
+        ForEachInSight(cast.hurdles, [&](Marrowind::SpiderHurdle* h) {
+            if (!feed_.Met(h)) add(h, "hurdle", std::nullopt, kBodyHalfWidth, true);
+        });
+    ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
+        if (Untouched(c) && !Edible(c)) add(c, "creature", static_cast<int>(c->Level()) + 1, kCreatureMargin, false);
+    });
     // A swerve towards a hazard close by carries the body on past where the finger stops: near
     // ones that would end the run are given room for that where the lane has it.
     auto blocking = [&](float x, float slack) -> const Hazard* {
@@ -255,8 +258,10 @@ float Autopilot::KeepClear(float wanted, float current) {
     if (bestDistance < 1e8f && std::find(dodged_.begin(), dodged_.end(), first->id) == dodged_.end()) {
         dodged_.push_back(first->id);
         if (onDecision) {
+            const std::string name =
+                first->badge ? std::string(first->kind) + " " + LevelNumberText(*first->badge) : std::string(first->kind);
             char text[96];
-            std::snprintf(text, sizeof text, "autopilot: keeping clear of the %s at %+.1f m", first->name.c_str(),
+            std::snprintf(text, sizeof text, "autopilot: keeping clear of the %s at %+.1f m", name.c_str(),
                           static_cast<double>(first->x));
             onDecision(text);
         }
@@ -279,37 +284,49 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     // The nearest row ahead whose gates still react.
     const void* nearest = nullptr;
     float nearestAhead = 1e9f;
-    std::vector<G*> row;
-    const std::vector<G*> gates = InSight(pieces);
     auto rowPassed = [&](G* g) {
         const Collider* first = g->colliders.front().get();
         if constexpr (std::is_same_v<G, Gate>)
             if (feed_.GateRowPassed(g)) return true;
         return !first || !first->enabled();
     };
-    for (G* g : gates) {
-        if (g->colliders.empty() || rowPassed(g)) continue;
-        const auto at = Along(feed_.cast(), g->transform()->position(), kGateHorizon);
-        if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) continue;  // beside a side path
+    // Each gate's spot is read once a frame: the row's gates are looked at again below.
+    spots_.clear();
+    auto spotOf = [&](Component* g) {
+        for (const auto& [piece, at] : spots_)
+            if (piece == g) return at;
+        return track_.Along(g->transform()->position(), kGateHorizon);
+    };
+    ForEachInSight(pieces, [&](G* g) {
+        if (g->colliders.empty() || rowPassed(g)) return;
+        const auto at = track_.Along(g->transform()->position(), kGateHorizon);
+        spots_.emplace_back(g, at);
+        if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) return;  // beside a side path
         const void* id = g->colliders.front().get();
         if (at->ahead < nearestAhead - 0.01f && id != nearest) {
             nearestAhead = at->ahead;
             nearest = id;
         }
-    }
+    });
     if (!nearest) return false;
     ahead = nearestAhead;
-    for (G* g : gates)
+    std::vector<Component*>& row = row_;
+    row.clear();
+    ForEachInSight(pieces, [&](G* g) {
         if (!g->colliders.empty() && g->colliders.front().get() == nearest && !feed_.Met(g)) row.push_back(g);
+    });
+    auto gate = [](Component* c) { return static_cast<G*>(c); };
 
     auto known = std::find_if(choices_.begin(), choices_.end(), [&](const Choice& c) { return c.row == nearest; });
     if (known == choices_.end()) {
-        std::sort(row.begin(), row.end(), [&](G* a, G* b) { return GateOutcome(*a, current) > GateOutcome(*b, current); });
+        std::sort(row.begin(), row.end(), [&](Component* a, Component* b) {
+            return GateOutcome(*gate(a), current) > GateOutcome(*gate(b), current);
+        });
         std::size_t pick = 0;
         std::uniform_real_distribution<double> chance(0, 1);
         const bool poor = row.size() > 1 && chance(random) < poorChance_;
         if (poor) pick = 1 + std::uniform_int_distribution<std::size_t>(0, row.size() - 2)(random);
-        G* chosen = row[pick];
+        G* chosen = gate(row[pick]);
         if (onDecision)
             onDecision("autopilot: aiming at " + std::string(what) + " " + GateLabel(chosen->gateType, chosen->_Count) +
                        " (" + std::to_string(current) + " -> " + std::to_string(GateOutcome(*chosen, current)) + unit +
@@ -319,14 +336,14 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     }
     Component* target = known->gate.alive();
     if (!target) return false;
-    const auto targetAt = Along(feed_.cast(), target->transform()->position(), kGateHorizon);
+    const auto targetAt = spotOf(target);
     if (!targetAt) return false;
     lateral = targetAt->lane;
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
-    for (G* g : row) {
+    for (Component* g : row) {
         if (g == target) continue;
-        const auto at = Along(feed_.cast(), g->transform()->position(), kGateHorizon);
+        const auto at = spotOf(g);
         if (!at) continue;
         const float x = at->lane;
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
@@ -360,6 +377,7 @@ void Autopilot::Steer() {
     if (!controller || !creature || !input) return;
     if (ThrowAtTheBoss()) return;
     if (TapBoostWhenReady()) return;
+    track_.Take(cast);
 
     // The next gate row once it is close; before that whatever pickup comes first.
     float target = controller->transform()->localPosition().x;

@@ -22,14 +22,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 #include "play_feed.hpp"
+
+namespace platform {
+class SplinePath;
+}
 
 namespace Marrowind {
 class Gate;
@@ -72,6 +78,39 @@ public:
     static int Outcome(const Marrowind::Gate& gate, int levelNumber);
 
 private:
+    // Where a point stands on the runner's track, seen from the player: metres ahead of it along
+    // the track and its offset across it.
+    struct TrackSpot {
+        float ahead = 0;
+        float lane = 0;
+    };
+    // The runner's track as one steering frame reads it: the spline's path, the player's eye and
+    // where the eye falls on the path for each horizon asked, taken once for the frame (nothing
+    // moves while the autopilot steers) instead of once for each piece it looks at.
+    class TrackView {
+    public:
+        void Take(const PlayFeed::Cast& cast);
+        std::optional<TrackSpot> Along(platform::Vector3 world, float horizon);
+
+    private:
+        const platform::SplinePath* path_ = nullptr;
+        double length_ = 0;
+        double runner_ = 0;
+        platform::Vector3 eye_;
+        struct Eye {
+            float horizon;
+            double from;
+        };
+        std::vector<Eye> eyes_;
+    };
+    // A piece to keep out of the lane of, as this frame sees it.
+    struct Hazard {
+        const void* id;
+        float x, halfWidth, ahead;
+        const char* kind;
+        std::optional<int> badge;  // a run creature's level as its badge shows it
+        bool ends = false;  // it ends the run (a fall-off, a hurdle), where a creature only hurts
+    };
     struct Choice {
         const void* row = nullptr;  // the row's identity: its first trigger
         platform::Ref<platform::Component> gate;
@@ -84,7 +123,7 @@ private:
                  std::mt19937_64& random, float& lateral, float& ahead);
     // The nearest pickup, trampoline, edible creature or walking enemy ahead within the horizon;
     // false when there is none.
-    bool NearestPickup(float& lateral, float& ahead) const;
+    bool NearestPickup(float& lateral, float& ahead);
     // How far each side of the lane's centre the autopilot aims: the lane narrows on a side path.
     float LaneLimit() const;
     bool Untouched(const SpiderEnemy* c) const;
@@ -110,6 +149,10 @@ private:
     bool pressed_ = false;
     bool boostTap_ = false;
     platform::Vector2 pointer_;
+    TrackView track_;
+    std::vector<Hazard> hazards_;         // this frame's, kept for their room
+    std::vector<platform::Component*> row_;  // this frame's nearest gate row, likewise
+    std::vector<std::pair<platform::Component*, std::optional<TrackSpot>>> spots_;  // and its gates' spots
     std::vector<Choice> choices_;
     std::vector<const void*> dodged_;  // hazards already named in the log
     bool specialTapped_ = false;
