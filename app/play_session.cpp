@@ -71,7 +71,13 @@ private:
     // Thrown out of the session's own loops (never from an engine callback) to end the run early.
     struct StopRequested {};
     void Step() {
-        host_->Step();
+        if (options_.timeFrames) {
+            const auto start = std::chrono::steady_clock::now();
+            host_->Step();
+            summary_.frameWallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } else {
+            host_->Step();
+        }
         feed_->AfterFrame();
         if (options_.afterFrame && !options_.afterFrame(*host_)) throw StopRequested{};
     }

@@ -32,6 +32,9 @@ struct PlayOptions {
     // Called after every frame (the window shows it there); returning false ends the run early
     // as asked, e.g. when the person closes the window.
     std::function<bool(platform::Host&)> afterFrame;
+    // Times each of the host's frames (input, the world's step, the end-of-frame save) into
+    // `PlaySummary::frameWallSeconds`; off, the run reads no clock per frame.
+    bool timeFrames = false;
     // A person plays instead of the autopilot: after the boot, frames run (with their input
     // fed through afterFrame) until afterFrame ends them; `levels` is not used.
     bool person = false;
@@ -60,6 +63,7 @@ struct PlaySummary {
     long frames = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    double frameWallSeconds = 0;  // of those, inside the host's frames (with `timeFrames`)
     int errorsLogged = 0;
     int faults = 0;  // errors logged for game callbacks that threw
     int failedSaves = 0;  // saves of progress that did not reach the disk; any makes the exit code 1

@@ -1,9 +1,10 @@
 // The play command as a whole: levels played by the autopilot headless, unpaced, as fast as the
 // machine goes. Its peer is real time: the simulated seconds the run covers against the
 // wall-clock seconds it took, both from the same run. Beside it, the share of that time spent
-// inside the host's frames (the game itself, not the autopilot and the play log around it), and
-// what the Gameplay frames cost (heap allocations and the slowest one), and how long the start
-// takes to the end of the first frame.
+// inside the host's frames (the game itself: the pointer's input, the world's step and the
+// preference save the host makes at a frame's end; not the autopilot and the play log around
+// them), split into the world's step and the rest, and what the Gameplay frames cost (heap
+// allocations and the slowest one), and how long the start takes to the end of the first frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct FrameWatch {
-    double inside = 0;  // seconds inside the host's frames
+    double inside = 0;  // seconds inside the world's steps
     Clock::time_point began;
     long allocationsAtStart = 0;
     bool gameplayAtStart = false;
@@ -47,13 +48,14 @@ struct FrameWatch {
 };
 
 void BM_PlayCommand(benchmark::State& state) {
-    double simulated = 0, wall = 0, firstFrame = 0;
+    double simulated = 0, wall = 0, frames = 0, firstFrame = 0;
     FrameWatch watch;
     for (auto _ : state) {
         PlayOptions o;
         o.contentDir = CRITTER_CONTENT_DIR;
         o.quiet = true;
         o.levels = static_cast<int>(state.range(0));
+        o.timeFrames = true;
         platform::World* hooked = nullptr;
         Clock::time_point start;
         o.afterFrame = [&](platform::Host& host) {
@@ -72,11 +74,13 @@ void BM_PlayCommand(benchmark::State& state) {
         }
         wall += std::chrono::duration<double>(Clock::now() - start).count();
         simulated += summary.simulatedSeconds;
+        frames += summary.frameWallSeconds;
     }
     state.counters["x_real_time"] = simulated / wall;
     // From the call to the end of the first frame: the start inside the process, loader aside.
     state.counters["first_frame_ms"] = firstFrame * 1e3;
-    state.counters["share_in_frames"] = watch.inside / wall;
+    state.counters["share_in_frames"] = frames / wall;
+    state.counters["share_in_world_step"] = watch.inside / wall;
     state.counters["gameplay_frames"] = static_cast<double>(watch.gameplayFrames);
     state.counters["allocs_per_gameplay_frame"] =
         static_cast<double>(watch.gameplayAllocations) / static_cast<double>(std::max(1L, watch.gameplayFrames));
