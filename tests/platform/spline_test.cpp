@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace platform;
@@ -125,6 +127,50 @@ TEST(SplinePath, ProjectWithinRange) {
     EXPECT_NEAR(u.Project(probe, 0.1, 0.0), 0.1, 1e-9);
     EXPECT_NEAR(u.Project(probe, 0.3, 0.4), 0.3, 1e-9);
     EXPECT_NEAR(u.Project(probe, -5.0, 9.0), 5.0 / 22.0, 1e-5);
+}
+
+TEST(SplinePath, ProjectOnALongWindingPathFindsTheNearestInRange) {
+    // A long track that winds back beside itself, so far runs of it come near the probes too.
+    std::vector<Vector3> points;
+    for (int i = 0; i < 120; ++i) {
+        const float t = static_cast<float>(i);
+        points.push_back({12.0f * std::sin(t * 0.35f), 0.5f * std::sin(t * 0.1f), 4.0f * t - 60.0f * std::sin(t * 0.05f)});
+    }
+    const SplinePath path(points);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int n = 0; n < 100; ++n) {
+        const double from = next(), to = std::min(1.0, from + next() * 0.3);
+        const Vector3 probe = path.EvaluatePosition(next()) + Vector3{static_cast<float>(next() * 80 - 40), 0,
+                                                                      static_cast<float>(next() * 80 - 40)};
+        const double p = path.Project(probe, from, to);
+        ASSERT_GE(p, from);
+        ASSERT_LE(p, to);
+        const float got = Vector3::Distance(probe, path.EvaluatePosition(p));
+        // Checked every 10 cm along the range.
+        const int steps = std::max(1, static_cast<int>((to - from) * path.Length() / 0.1));
+        for (int i = 0; i <= steps; ++i) {
+            const double q = from + (to - from) * i / steps;
+            ASSERT_GE(Vector3::Distance(probe, path.EvaluatePosition(q)), got - 1e-3f) << "probe " << n << " at " << q;
+        }
+    }
+}
+
+TEST(SplinePath, ProjectTiesGoToTheEarlierPassOnALongPath) {
+    // Out along z = 0 and back along z = 2, each leg of 40 straight chords: a probe on z = 1 is
+    // as near to both legs, and the way out is the answer wherever the search starts.
+    std::vector<Vector3> points;
+    for (int i = 0; i <= 40; ++i) points.push_back({static_cast<float>(i), 0, 0});
+    for (int i = 40; i >= 0; --i) points.push_back({static_cast<float>(i), 0, 2});
+    const SplinePath u(points, SplinePath::Type::Linear);
+    const double length = u.Length();  // 40 + 2 + 40
+    for (const float x : {3.5f, 20.25f, 36.0f}) {
+        EXPECT_NEAR(u.Project({x, 0, 1}), x / length, 1e-6) << x;
+        EXPECT_NEAR(u.Project({x, 0, 1.01f}), (82.0 - x) / length, 1e-6) << x;
+    }
 }
 
 TEST(SplinePath, TravelPercentMovesByDistance) {
