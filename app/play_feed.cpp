@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "content/scenes/bonus_scenes.hpp"
@@ -45,6 +46,7 @@ using namespace platform;
 namespace {
 
 constexpr float kPassedBehind = 1.5f;  // metres behind the runner that count as passed
+constexpr std::size_t kRoomToSpawn = 64;  // pieces a scene may add as it plays, before a list grows
 
 std::string FormatFloat(float v) {
     char buf[32];
@@ -66,11 +68,10 @@ std::string BadgeShown(const RunCreatureBase* creature) {
     return Badge(static_cast<int>(creature->Level()) + 1);
 }
 
-// "1st", "2nd", "3rd", "4th", ...
-std::string Ordinal(int n) {
+// The ending of an ordinal: "st" for 1st, "nd" for 2nd, "rd" for 3rd, "th" for 4th, ...
+const char* OrdinalSuffix(int n) {
     const int tens = n % 100;
-    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
-    return std::to_string(n) + suffix;
+    return (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
 }
 
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
@@ -98,10 +99,10 @@ void PlayFeed::Attach(World& world) {
     });
     Phone::Analytics().onEventLogged.Subscribe([this](const analytics::AnalyticsEvent& event) {
         analyticsNames_.push_back(event.name);
-        Say("analytics event " + event.name);
+        Sayf("analytics event %s", event.name.c_str());
     });
     Phone::Ads().onAdShown().Subscribe(
-        [this](const ads::ShownAd& ad) { Say("ad shown: " + std::string(ads::AdFormatName(ad.format))); });
+        [this](const ads::ShownAd& ad) { Sayf("ad shown: %s", ads::AdFormatName(ad.format)); });
 }
 
 int PlayFeed::LevelNumber() { return saturating::Add(DataBase::GetLevel(DataBase::GetScene()), 1); }
@@ -116,16 +117,49 @@ int PlayFeed::CreatureLevel() const {
     return c ? c->currentLevelCount : 0;
 }
 
-bool PlayFeed::Met(const Object* piece) const { return piece && met_.count(Key(piece->id())) > 0; }
+bool PlayFeed::Contains(const std::vector<std::uint64_t>& set, std::uint64_t key) {
+    return std::binary_search(set.begin(), set.end(), key);
+}
+
+void PlayFeed::Insert(std::vector<std::uint64_t>& set, std::uint64_t key) {
+    const auto at = std::lower_bound(set.begin(), set.end(), key);
+    if (at == set.end() || *at != key) set.insert(at, key);
+}
+
+void PlayFeed::Sayf(const char* format, ...) {
+    char text[512];
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(n) < sizeof text) {
+        va_end(again);
+        Say(std::string_view(text, static_cast<std::size_t>(n)));
+        return;
+    }
+    std::string longer(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(longer.data(), longer.size(), format, again);
+    va_end(again);
+    longer.resize(static_cast<std::size_t>(n));
+    Say(longer);
+}
+
+bool PlayFeed::Met(const Object* piece) const { return piece && Contains(met_, Key(piece->id())); }
 
 void PlayFeed::MarkMet(const Object* piece) {
-    if (piece) met_.insert(Key(piece->id()));
+    if (piece) Insert(met_, Key(piece->id()));
 }
 
 bool PlayFeed::GateRowPassed(const Marrowind::Gate* gate) const {
     if (!gate || gate->colliders.empty()) return false;
     const Collider* row = gate->colliders.front().get();
-    return row && passedRows_.count(Key(row->id())) > 0;
+    return row && Contains(passedRows_, Key(row->id()));
 }
 
 void PlayFeed::OnSceneLoaded(const Scene& scene) {
@@ -174,6 +208,7 @@ void PlayFeed::TakeTheCast() {
     take(cast_.hurdles);
     take(cast_.creatures);
     take(cast_.walkingEnemies);
+    cast_.walkingEnemies.reserve(cast_.walkingEnemies.size() + kRoomToSpawn);
     take(cast_.swordGates);
     take(cast_.fireRateGates);
     take(cast_.swordPickups);
@@ -192,12 +227,20 @@ void PlayFeed::TakeTheCast() {
     cast_.shifting = FindObjectOfType<Marrowind::PlayerShifting>(true);
     cast_.bonusStart = FindObjectOfType<BonusLevelAd>(true);
     TakeTheHub();
+    // Room for every piece the scene can meet, so that marking one inside a frame takes no memory.
+    const std::size_t pieces = cast_.gates.size() + cast_.food.size() + cast_.diamonds.size() + cast_.timedMagnets.size() +
+                               cast_.trampolines.size() + cast_.fallOffs.size() + cast_.hurdles.size() +
+                               cast_.creatures.size() + cast_.walkingEnemies.capacity() + cast_.swordGates.size() +
+                               cast_.fireRateGates.size() + cast_.swordPickups.size() + cast_.hub.bosses.size() +
+                               cast_.hub.pedestrians.capacity() + cast_.hub.cages.size() + kRoomToSpawn;
+    met_.reserve(pieces);
+    passedRows_.reserve(cast_.gates.size());
 }
 
 void PlayFeed::SayState() {
     if (said_ == state_) return;
     said_ = state_;
-    Say("state " + std::string(StateName(state_)) + " (level " + std::to_string(level_) + ")");
+    Sayf("state %s (level %d)", StateName(state_), level_);
 }
 
 // One line for each encounter, as the game raises it.
@@ -211,23 +254,21 @@ void PlayFeed::ListenToTheScene() {
     });
     Listen(Marrowind::UIHandler::OnPanelShown, [this](GameObject* panel) {
         lastPanel_ = panel->name();
-        Say("panel " + panel->name() + " shown");
+        Sayf("panel %s shown", panel->name().c_str());
     });
     Listen(Marrowind::CurrencyManager::OnCoinsChanged, [this](int balance) {
         if (coins_ >= 0 && balance != coins_)
-            Say("coins " + std::string(balance > coins_ ? "+" : "") + std::to_string(balance - coins_) + " (balance " +
-                std::to_string(balance) + ")");
+            Sayf("coins %s%d (balance %d)", balance > coins_ ? "+" : "", balance - coins_, balance);
         coins_ = balance;
     });
     Listen(Marrowind::Gate::OnGatePassed, [this](Marrowind::Gate* gate) {
         MarkMet(gate);
         if (!gate->colliders.empty())
-            if (const Collider* row = gate->colliders.front().get()) passedRows_.insert(Key(row->id()));
-        Say("gate " + std::string(Marrowind::GatePrefix(gate->gateType)) + std::to_string(gate->_Count) +
-            " passed: creature level " + std::to_string(CreatureLevel()));
+            if (const Collider* row = gate->colliders.front().get()) Insert(passedRows_, Key(row->id()));
+        Sayf("gate %s%d passed: creature level %d", Marrowind::GatePrefix(gate->gateType), gate->_Count, CreatureLevel());
     });
     Listen(SpeedBooster::OnSpeedPadTaken, [this](SpeedBooster* pad) {
-        Say("speed pad: +" + FormatFloat(pad->boosterSpeed) + " for " + FormatFloat(pad->boosterTime) + " s");
+        Sayf("speed pad: +%g for %g s", static_cast<double>(pad->boosterSpeed), static_cast<double>(pad->boosterTime));
     });
     Listen(ShieldBoost::onShieldBoostEnter, [this] {
         shield_ = true;
@@ -241,17 +282,17 @@ void PlayFeed::ListenToTheScene() {
     });
     Listen(SuperBooster::onSupperBoostEnter, [this](float) {
         if (SuperBooster* boost = SuperBooster::instance.get())
-            Say("super boost: +" + FormatFloat(boost->boosterSpeed) + " for " + FormatFloat(boost->boosterTime) + " s");
+            Sayf("super boost: +%g for %g s", static_cast<double>(boost->boosterSpeed), static_cast<double>(boost->boosterTime));
     });
     Listen(SpecialBooster::onSpecialBoostEnter, [this] {
         if (SpecialBooster* boost = SpecialBooster::instance.get())
-            Say("special boost: +" + FormatFloat(boost->boosterSpeed) + " for " + FormatFloat(boost->boosterTime) + " s");
+            Sayf("special boost: +%g for %g s", static_cast<double>(boost->boosterSpeed), static_cast<double>(boost->boosterTime));
     });
     Listen(Marrowind::Jump::OnJumped, [this](Marrowind::Jump* jump) {
         MarkMet(jump);
         Transform* target = jump->jumpTarget.get();
         const float span = target ? Vector3::Distance(jump->transform()->position(), target->position()) : 0.0f;
-        Say("trampoline: jumped, landing " + FormatFloat(std::round(span)) + " m on");
+        Sayf("trampoline: jumped, landing %g m on", static_cast<double>(std::round(span)));
     });
     Listen(Marrowind::CuttFail::OnThrownOff, [this](Marrowind::CuttFail* zone) {
         MarkMet(zone);
@@ -263,40 +304,40 @@ void PlayFeed::ListenToTheScene() {
     });
     Listen(Magnet::OnMagnetPicked, [this](Magnet* magnet) {
         MarkMet(magnet);
-        Say("timed magnet picked up (gone after " + FormatFloat(magnet->magnetTime) + " s)");
+        Sayf("timed magnet picked up (gone after %g s)", static_cast<double>(magnet->magnetTime));
     });
     Listen(EndPointCollectable::OnEndCreatureMet, [this](EndPointCollectable* creature, bool eaten) {
-        const std::string badge = Badge(static_cast<int>(creature->Level()) + 1);
-        Say(eaten ? "end creature " + badge + " eaten" : "stopped by end creature " + badge);
+        Sayf(eaten ? "end creature %02d eaten" : "stopped by end creature %02d", static_cast<int>(creature->Level()) + 1);
     });
     Listen(EndPointHandler::OnEndPieceSetOff, [this](EndPointHandler* piece) {
         MarkMet(piece);
-        Say("end piece " + Badge(static_cast<int>(piece->spiderLevel) + 1) + " set off: it falls away");
+        Sayf("end piece %02d set off: it falls away", static_cast<int>(piece->spiderLevel) + 1);
     });
     // A run creature is spent once anything has touched it; the player's meeting is named.
     Listen(RunCreatureBase::OnCreatureLatched, [this](RunCreatureBase* creature) { MarkMet(creature); });
     Listen(SpiderEnemy::OnCreatureMet, [this](SpiderEnemy* creature, bool eaten) {
-        const std::string badge = BadgeShown(creature);
-        const std::string level = " at creature level " + std::to_string(CreatureLevel());
         ++(eaten ? tally_.creaturesEaten : tally_.creaturesHurt);
-        Say(eaten ? "creature " + badge + " eaten" + level : "hurt by creature " + badge + level);
+        Sayf(eaten ? "creature %s eaten at creature level %d" : "hurt by creature %s at creature level %d",
+             BadgeShown(creature).c_str(), CreatureLevel());
     });
-    Listen(SpwanManager::OnEnemySpawned, [this](AI* enemy) { cast_.walkingEnemies.emplace_back(enemy); });
+    Listen(SpwanManager::OnEnemySpawned, [this](AI* enemy) { Keep(cast_.walkingEnemies, enemy); });
     Listen(SwordGates::OnSwordGatePassed, [this](SwordGates* gate) {
         MarkMet(gate);
-        Say("sword gate " + std::string(Marrowind::GatePrefix(gate->gateType)) + std::to_string(gate->_Count) +
-            " passed: swords " + std::to_string(Swords()));
+        Sayf("sword gate %s%d passed: swords %d", Marrowind::GatePrefix(gate->gateType), gate->_Count, Swords());
     });
     Listen(PickUpSowrd::OnSwordPicked, [this](PickUpSowrd* pickup) {
         MarkMet(pickup);
-        Say("sword picked up: swords " + std::to_string(Swords()));
+        Sayf("sword picked up: swords %d", Swords());
     });
     Listen(FireRateGate::OnFireRateGatePassed, [this](FireRateGate* gate) {
         MarkMet(gate);
         RefrenceManager* refs = RefrenceManager::Instance();
         FiringSystem* firing = refs ? refs->firingSystem.alive() : nullptr;
-        Say("fire-rate gate -" + FormatFloat(gate->fireratevalue) + " s passed" +
-            (firing ? ": shot interval " + FormatFloat(std::max(0.0f, firing->fireRateTime)) + " s" : std::string()));
+        if (firing)
+            Sayf("fire-rate gate -%g s passed: shot interval %g s", static_cast<double>(gate->fireratevalue),
+                 static_cast<double>(std::max(0.0f, firing->fireRateTime)));
+        else
+            Sayf("fire-rate gate -%g s passed", static_cast<double>(gate->fireratevalue));
     });
     Listen(AI::OnKilled, [this](AI* enemy, AI::Killer killer) {
         MarkMet(enemy);
@@ -317,10 +358,11 @@ void PlayFeed::ListenToTheScene() {
     });
     Listen(Marrowind::JunctionSwitcher::OnJunctionTaken, [this](Character_Systems::Junction_System::Junction* junction) {
         SplineFollower* follower = cast_.follower.get();
-        const std::string speed = follower ? " at speed " + FormatFloat(follower->followSpeed) : "";
         ++tally_.junctionsTaken;
-        Say(junction->gateType == Marrowind::GateType::Enter ? "junction taken in: onto a side path" + speed
-                                                               : "junction taken out: back onto the track" + speed);
+        const char* way = junction->gateType == Marrowind::GateType::Enter ? "junction taken in: onto a side path"
+                                                                            : "junction taken out: back onto the track";
+        if (follower) Sayf("%s at speed %g", way, static_cast<double>(follower->followSpeed));
+        else Say(way);
     });
     Listen(Marrowind::SideBonusLevel::OnOffered,
            [this](Marrowind::SideBonusLevel*) { Say("side bonus path offered: a rewarded ad asked for"); });
@@ -332,28 +374,28 @@ void PlayFeed::ListenToTheScene() {
         Say("cage opened: the runner waits while its animal jumps out");
     });
     Listen(RaceEndPoint::OnRacerSeated, [this](Transform* racer, int place) {
-        std::string name = "a racer";
+        const char* name = "a racer";
         if (racer->GetComponent<SpiderController>()) name = "the player";
         else if (RacerAi* rival = racer->GetComponent<RacerAi>())
-            if (PlacmentHolder* label = rival->placmentHolder.alive()) name = label->Name;
-        Say("race: " + name + " finishes " + Ordinal(place));
+            if (PlacmentHolder* label = rival->placmentHolder.alive()) name = label->Name.c_str();
+        Sayf("race: %s finishes %d%s", name, place, OrdinalSuffix(place));
     });
     Listen(RaceEndPoint::OnRaceOver, [this] { Say("race over: the third racer is on the podium"); });
     Listen(EndPointDetaction::OnEndPointReached,
-           [this] { Say("end point reached at creature level " + std::to_string(CreatureLevel())); });
+           [this] { Sayf("end point reached at creature level %d", CreatureLevel()); });
     Listen(FightArea::OnFightStarted, [this](FightArea*) { Say("boss fight: the run stops before the boss"); });
     Listen(FightAi::OnBossDefeated, [this](FightAi*) { Say("boss defeated"); });
     Listen(Marrowind::BonusChoser::OnBonusPaid, [this](int factor, int amount) {
-        Say("bonus bar: x" + std::to_string(factor) + " pays +" + std::to_string(amount));
+        Sayf("bonus bar: x%d pays +%d", factor, amount);
     });
     Listen(Marrowind::ProgressionSystem::OnStepCounted, [this](int skin, int percent) {
-        Say("skin " + std::to_string(skin) + " progress: " + std::to_string(percent) + "%");
+        Sayf("skin %d progress: %d%%", skin, percent);
     });
     Listen(Marrowind::ProgressionSystem::OnProgressionComplete,
            [this] { Say("skin complete: the claim leads to the shooting level"); });
     Listen(Marrowind::PlayerShifting::OnPlayerInFreePlay, [this] {
         ++hubVisits_;
-        Say("hub arrival (level " + std::to_string(level_) + "): the player walks through the portal");
+        Sayf("hub arrival (level %d): the player walks through the portal", level_);
     });
     ListenToTheHub();
 }

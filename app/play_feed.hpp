@@ -19,11 +19,12 @@
 //   every scene load; the world's and the services' feeds it joins once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "game/core/state/game_managers.hpp"
@@ -68,7 +69,8 @@ class PickUpSowrd;
 
 class PlayFeed {
 public:
-    using Sink = std::function<void(const std::string&)>;
+    // Receives each line; the text lives only for the call.
+    using Sink = std::function<void(std::string_view)>;
 
     // The free-play hub's pieces, taken with the scene (the pedestrians also as they spawn).
     struct HubCast {
@@ -177,7 +179,22 @@ private:
     template <class T>
     void WatchPassing(std::function<std::optional<std::string>(T*)> say);
     void MarkMet(const platform::Object* piece);
-    void Say(const std::string& text) { line_(text); }
+    // Sets of object keys as sorted lists, their room taken at each scene load.
+    static bool Contains(const std::vector<std::uint64_t>& set, std::uint64_t key);
+    static void Insert(std::vector<std::uint64_t>& set, std::uint64_t key);
+    // Adds a piece that came into play; a full list first lets go of the pieces that are gone,
+    // so it grows only with the live ones.
+    template <class T>
+    static void Keep(std::vector<platform::Ref<T>>& pieces, T* piece) {
+        if (pieces.size() == pieces.capacity())
+            pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const platform::Ref<T>& r) { return !r.get(); }),
+                         pieces.end());
+        pieces.emplace_back(piece);
+    }
+    void Say(std::string_view text) { line_(text); }
+    // A line formatted in place: the listeners run inside the game's frames, which take no memory
+    // from the heap.
+    void Sayf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SayState();
 
     struct Passing {
@@ -189,8 +206,8 @@ private:
     Sink line_;
     Cast cast_;
     std::vector<Passing> passing_;
-    std::unordered_set<std::uint64_t> met_;
-    std::unordered_set<std::uint64_t> passedRows_;
+    std::vector<std::uint64_t> met_;
+    std::vector<std::uint64_t> passedRows_;
     GameState state_ = GameState::Home;
     std::optional<GameState> said_;
     bool shield_ = false;

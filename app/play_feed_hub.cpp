@@ -46,7 +46,7 @@ void PlayFeed::TakeTheHub() {
 void PlayFeed::ListenToTheHub() {
     using Marrowind::AreaBoss;
     Listen(Marrowind::PedestrainManager::OnPedestrainSpawned,
-           [this](Marrowind::Pedestrain* p) { cast_.hub.pedestrians.emplace_back(p); });
+           [this](Marrowind::Pedestrain* p) { Keep(cast_.hub.pedestrians, p); });
     Listen(Marrowind::Pedestrain::OnPedestrainEaten, [this](Marrowind::Pedestrain* p) {
         MarkMet(p);
         Say("hub: pedestrian eaten (+" + std::to_string(p->coinAmount) + " coins)");

@@ -1,9 +1,11 @@
 #include "play_session.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "autopilot.hpp"
 #include "content/templates/hub.hpp"
@@ -44,6 +46,7 @@ constexpr float kInFrontWait = 5.0f;  // an ad in front of a panel
 constexpr float kDeclineWait = 15.0f;  // the claim's countdown to its decline
 constexpr float kHubWait = 15.0f;      // from the hub arrival to its next button
 constexpr float kHubWalkLimit = 150.0f;  // simulated seconds the walk through the hub may take
+constexpr std::size_t kLogRoom = 1 << 20;  // bytes of play log kept ready: some 100 levels' worth
 
 using finger::MeetsFirst;
 using finger::Middle;
@@ -54,14 +57,29 @@ public:
         : options_(o), summary_(s), print_(print) {}
 
     int Run();
+    // Puts the run's lines into the summary.
+    void HandOverTheLog() {
+        summary_.log.reserve(summary_.log.size() + lineEnds_.size());
+        std::size_t begin = 0;
+        for (const std::size_t end : lineEnds_) {
+            summary_.log.emplace_back(logText_, begin, end - begin);
+            begin = end;
+        }
+        logText_.clear();
+        lineEnds_.clear();
+    }
 
 private:
-    void Line(const std::string& text) {
+    // A line is kept in one long text with room taken ahead, so the lines the game's frames raise
+    // take no memory there; it is printed at once unless the run is quiet.
+    void Line(std::string_view text) {
         char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "[%8.3f] ", Time::unscaledTime);
-        const std::string line = stamp + text;
-        summary_.log.push_back(line);
-        if (!options_.quiet && print_) print_(line);
+        const int n = std::snprintf(stamp, sizeof stamp, "[%8.3f] ", Time::unscaledTime);
+        const std::size_t begin = logText_.size();
+        logText_.append(stamp, static_cast<std::size_t>(std::max(0, n)));
+        logText_.append(text);
+        lineEnds_.push_back(logText_.size());
+        if (!options_.quiet && print_) print_(logText_.substr(begin));
     }
     int Fail(const std::string& why) {
         summary_.error = why;
@@ -118,6 +136,8 @@ private:
     std::unique_ptr<PlayFeed> feed_;
     std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<HubAutopilot> hubPilot_;
+    std::string logText_;
+    std::vector<std::size_t> lineEnds_;
 };
 
 int Session::PlayLevel(int index) {
@@ -341,7 +361,9 @@ int Session::Run() {
         hostOptions.dataDir = options_.dataDir;
         host_ = std::make_unique<Host>(hostOptions);
         Random::InitState(static_cast<int>(options_.seed & 0x7fffffff));
-        feed_ = std::make_unique<PlayFeed>([this](const std::string& l) { Line(l); });
+        logText_.reserve(kLogRoom);
+        lineEnds_.reserve(kLogRoom / 64);
+        feed_ = std::make_unique<PlayFeed>([this](std::string_view l) { Line(l); });
         feed_->Attach(host_->world());
         autopilot_ = std::make_unique<Autopilot>(*host_, *feed_, options_.seed, options_.poorChoiceChance);
         autopilot_->onDecision = [this](const std::string& l) { Line(l); };
@@ -448,5 +470,7 @@ int Session::Run() {
 
 int RunPlay(const PlayOptions& options, PlaySummary& summary, const std::function<void(const std::string&)>& print) {
     Session session(options, summary, print);
-    return session.Run();
+    const int code = session.Run();
+    session.HandOverTheLog();
+    return code;
 }

@@ -53,7 +53,7 @@ protected:
         }
         host.Step();
         PlaceInHub(kHubAt + Vector3(0, 0, -5));
-        feed = std::make_unique<PlayFeed>([this](const std::string& l) { lines.push_back(l); });
+        feed = std::make_unique<PlayFeed>([this](std::string_view l) { lines.emplace_back(l); });
         feed->Attach(host.world());
         // The feed takes the cast and listens as it does when a scene has loaded.
         host.world().sceneLoaded.Invoke(SceneManager::GetActiveScene(), LoadSceneMode::Single);

@@ -35,7 +35,7 @@ protected:
     Host host;
     LogCapture quiet;  // the bare run controller says it has no steering
     std::vector<std::string> lines;
-    PlayFeed feed{[this](const std::string& l) { lines.push_back(l); }};
+    PlayFeed feed{[this](std::string_view l) { lines.emplace_back(l); }};
     Ref<Transform> runner;
     Ref<Marrowind::CuttFail> zone;
     Ref<Marrowind::Gate> gate;
