@@ -5,7 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <unistd.h>
+
+#include "platform/statics.hpp"
 
 namespace platform::durable_file {
 
@@ -15,6 +18,18 @@ namespace fs = std::filesystem;
 
 std::atomic<int> failedWrites{0};
 std::atomic<int> writes{0};
+std::atomic<int> flushes{0};
+
+std::mutex scratchMutex;
+std::string scratchFolder;
+StaticReset scratchReset(Lifetime::Host, [] { SetScratchFolder(""); });
+
+bool InScratchFolder(const fs::path& folder) {
+    std::lock_guard lock(scratchMutex);
+    if (scratchFolder.empty()) return false;
+    std::error_code ec;
+    return fs::equivalent(folder, scratchFolder, ec);
+}
 
 bool WriteAll(int fd, const std::string& data) {
     std::size_t done = 0;
@@ -50,9 +65,10 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
     const std::string temp = path + ".tmp";
+    const bool flush = !InScratchFolder(folder);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(Why("cannot create", temp, errno));
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, text) && (!flush || ::fsync(fd) == 0);
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : writeError;
@@ -64,13 +80,22 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
         ::unlink(temp.c_str());
         return Failed(Why("cannot replace the file with", temp, error));
     }
-    SyncFolder(folder);
+    if (flush) {
+        SyncFolder(folder);
+        flushes.fetch_add(1, std::memory_order_relaxed);
+    }
     writes.fetch_add(1, std::memory_order_relaxed);
     return std::nullopt;
 }
 
 int FailedWrites() { return failedWrites.load(std::memory_order_relaxed); }
 int Writes() { return writes.load(std::memory_order_relaxed); }
+int Flushes() { return flushes.load(std::memory_order_relaxed); }
+
+void SetScratchFolder(const std::string& folder) {
+    std::lock_guard lock(scratchMutex);
+    scratchFolder = folder;
+}
 
 std::optional<std::string> CheckWritableFolder(const std::string& folder) {
     std::error_code ec;

@@ -6,6 +6,8 @@
 // target is left as it was, the temporary file is removed, and the failure is counted.
 // `FailedWrites` only ever grows, so a caller compares two readings instead of resetting it.
 // `CheckWritableFolder` makes the folder and proves it takes a file, before anything is saved.
+// Files in the scratch folder (one the run deletes when it ends) skip both flushes: nothing in it
+// outlives the run, so only the rename's guard against a torn file is worth its cost there.
 #pragma once
 
 #include <optional>
@@ -20,6 +22,12 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
 int FailedWrites();
 // Files `Replace` wrote since the process started.
 int Writes();
+// Flushes to the disk `Replace` made since the process started.
+int Flushes();
+
+// Names the folder whose files are thrown away at the end of the run; empty for none. A new host
+// puts it back to none.
+void SetScratchFolder(const std::string& folder);
 
 // Creates `folder` if needed and writes and removes a probe file in it; on failure returns why.
 std::optional<std::string> CheckWritableFolder(const std::string& folder);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/application.hpp"
+#include "platform/durable_file.hpp"
 #include "platform/prefs.hpp"
 #include "platform/services/dispatcher.hpp"
 #include "platform/services/phone.hpp"
@@ -25,6 +26,7 @@ Host::Host(Options options) : options_(options) {
         if (mkdtemp(pattern.data())) {
             dataDir_ = pattern;
             ownsDataDir_ = true;
+            durable_file::SetScratchFolder(dataDir_);
         }
     }
     std::error_code ec;

@@ -146,6 +146,33 @@ TEST(HostData, TestHostsKeepTheirDataApart) {
     EXPECT_FALSE(PlayerPrefs::HasKey("x"));
 }
 
+// A player's folder gets every save flushed to the disk; the host's own scratch folder, deleted
+// when the host ends, is written and renamed the same way but never flushed.
+TEST(HostData, OnlySavesInThePlayersFolderAreFlushedToTheDisk) {
+    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-flush-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    const auto saveOnce = [] {
+        const int writes = durable_file::Writes(), flushes = durable_file::Flushes();
+        PlayerPrefs::SetInt("coins", 5);
+        PlayerPrefs::Save();
+        return std::pair{durable_file::Writes() - writes, durable_file::Flushes() - flushes};
+    };
+    {
+        Host host;
+        EXPECT_EQ(saveOnce(), (std::pair{1, 0}));
+    }
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_EQ(saveOnce(), (std::pair{1, 1})) << "a scratch folder of an earlier host must not be remembered";
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    }
+    {
+        Host host(Host::Options{1.0f / 60.0f, dir});
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HostData, QuitSavesAndIsRemembered) {
     std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-quit-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
