@@ -59,16 +59,30 @@ std::optional<std::string> Failed(std::string why) {
     return why;
 }
 
+// A scratch folder's file is written over in place: nothing reads the folder after the run, so
+// neither a torn file nor a lost one matters, and a rename over a file (or a truncation to
+// nothing) makes the file system start writing the new one out at once, a quarter of a
+// millisecond a save.
+std::optional<std::string> Overwrite(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Failed(Why("cannot create", path, errno));
+    const bool written = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) return Failed(Why("cannot write", path, written ? errno : writeError));
+    writes.fetch_add(1, std::memory_order_relaxed);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> Replace(const std::string& path, const std::string& text) {
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    if (InScratchFolder(folder)) return Overwrite(path, text);
     const std::string temp = path + ".tmp";
-    const bool flush = !InScratchFolder(folder);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(Why("cannot create", temp, errno));
-    const bool written = WriteAll(fd, text) && (!flush || ::fsync(fd) == 0);
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : writeError;
@@ -80,10 +94,8 @@ std::optional<std::string> Replace(const std::string& path, const std::string& t
         ::unlink(temp.c_str());
         return Failed(Why("cannot replace the file with", temp, error));
     }
-    if (flush) {
-        SyncFolder(folder);
-        flushes.fetch_add(1, std::memory_order_relaxed);
-    }
+    SyncFolder(folder);
+    flushes.fetch_add(1, std::memory_order_relaxed);
     writes.fetch_add(1, std::memory_order_relaxed);
     return std::nullopt;
 }

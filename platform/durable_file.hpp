@@ -6,8 +6,8 @@
 // target is left as it was, the temporary file is removed, and the failure is counted.
 // `FailedWrites` only ever grows, so a caller compares two readings instead of resetting it.
 // `CheckWritableFolder` makes the folder and proves it takes a file, before anything is saved.
-// Files in the scratch folder (one the run deletes when it ends) skip both flushes: nothing in it
-// outlives the run, so only the rename's guard against a torn file is worth its cost there.
+// Files in the scratch folder (one the run deletes when it ends) are written over in place, with
+// no flush and no rename: nothing in it outlives the run.
 #pragma once
 
 #include <optional>

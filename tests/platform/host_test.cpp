@@ -147,7 +147,7 @@ TEST(HostData, TestHostsKeepTheirDataApart) {
 }
 
 // A player's folder gets every save flushed to the disk; the host's own scratch folder, deleted
-// when the host ends, is written and renamed the same way but never flushed.
+// when the host ends, is written over in place and never flushed.
 TEST(HostData, OnlySavesInThePlayersFolderAreFlushedToTheDisk) {
     std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-flush-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
@@ -160,6 +160,16 @@ TEST(HostData, OnlySavesInThePlayersFolderAreFlushedToTheDisk) {
     {
         Host host;
         EXPECT_EQ(saveOnce(), (std::pair{1, 0}));
+        // Written over in place, a shorter file leaves nothing of the longer one behind.
+        PlayerPrefs::SetString("note", std::string(500, 'n'));
+        PlayerPrefs::Save();
+        PlayerPrefs::DeleteKey("note");
+        PlayerPrefs::Save();
+        const std::string file = (std::filesystem::path(host.dataDir()) / "prefs.json").string();
+        PlayerPrefs::Open(file);
+        EXPECT_FALSE(PlayerPrefs::HasKey("note"));
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+        EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
     }
     {
         Host host(Host::Options{1.0f / 60.0f, dir});

@@ -267,6 +267,8 @@ TEST_F(MetaSaveFile, ANonFiniteFillIsRefusedEvenWhenItsHashMatches) {
 }
 
 TEST_F(MetaSaveFile, AFailedSaveKeepsThePreviousFile) {
+    // Saved as in a player's folder, through a side file, not as in the host's scratch folder.
+    platform::durable_file::SetScratchFolder("");
     auto record = MetaData::Instance();
     record->CurrentMetaObject = 1;
     MetaSystem::SaveProgress();
