@@ -1,16 +1,23 @@
 // Heap allocations per steady-state frame, counted by replacing the global operator new in this
 // benchmark binary. A scene of moving objects with per-frame code, running tweens, trigger
-// colliders and a waiting routine should allocate nothing per frame once it has settled.
+// colliders and a waiting routine should allocate nothing per frame once it has settled; nor
+// should a finger tapping buttons on a canvas, with the UI ray casts, pointer events, event
+// raises, activations, particle plays and pending destroys a menu's frame brings.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "platform/event.hpp"
 #include "platform/host.hpp"
 #include "platform/physics.hpp"
+#include "platform/recorders.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
+#include "platform/tween_animation.hpp"
+#include "platform/ui.hpp"
+#include "platform/ui_events.hpp"
 
 #include "alloc_counter.hpp"
 
@@ -72,6 +79,92 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
     state.counters["objects"] = n;
 }
+// A click raises an event whose handler (an object and a member function) is too big for the
+// function's own buffer, shows and hides a panel, plays the particles under it, restarts its
+// tween animations and leaves a destroy pending.
+Event<int> g_tapped;
+
+struct TapCounter : Component {
+    int taps = 0;
+    void OnTap(int n) { taps += n; }
+    void Awake() override { g_tapped.Subscribe(this, &TapCounter::OnTap); }
+};
+
+struct Panel : Component {
+    void Awake() override { Destroy(gameObject(), 1e6f); }  // due long after the run
+    void Toggle() {
+        gameObject()->SetActive(!gameObject()->activeSelf());
+        if (auto* p = GetComponent<ParticleSystem>()) p->Play(true);
+        if (auto* a = GetComponent<TweenAnimation>()) a->DORestart();
+    }
+};
+
+GameObject* Box(const char* name, Transform* parent, float x, float y, float w, float h) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {w, h};
+    go->AddComponent<Image>();
+    return go;
+}
+
+void BM_AllocationsPerPointerFrame(benchmark::State& state) {
+    Host host;
+    EnsureEventSystem();
+    auto* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<CanvasGroup>();
+    const int n = static_cast<int>(state.range(0));
+    Button* target = nullptr;
+    Panel* panel = nullptr;
+    for (int i = 0; i < n; ++i) {
+        GameObject* row = Box("row", canvasObject->transform(), 0, static_cast<float>(i) * 40, 400, 36);
+        row->AddComponent<CanvasGroup>();
+        GameObject* button = Box("button", row->transform(), 10, 2, 100, 32);
+        auto* b = button->AddComponent<Button>();
+        Box("label", button->transform(), 0, 0, 100, 32)->AddComponent<Text>()->text = "a label long enough for the heap";
+        GameObject* shown = Box("panel", row->transform(), 200, 2, 100, 32);
+        auto* p = shown->AddComponent<Panel>();
+        shown->AddComponent<ParticleSystem>();
+        Box("sparks", shown->transform(), 0, 0, 10, 10)->AddComponent<ParticleSystem>();
+        shown->AddComponent<TweenAnimation>()->id = "pop";
+        if (i == n / 2) {
+            target = b;
+            panel = p;
+        }
+    }
+    auto* counter = GameObject::Create("counter")->AddComponent<TapCounter>();
+    target->onClick.AddListener(target, [counter, panel, target] {
+        g_tapped.Invoke(1);
+        panel->Toggle();
+        (void)counter;
+        (void)target;
+    });
+    auto corners = target->GetComponent<RectTransform>()->GetWorldCorners();
+    const Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    auto tap = [&] {
+        host.PointerDown(at);
+        host.Step();
+        host.PointerMove(at + Vector2{3, 0});
+        host.Step();
+        host.PointerUp(at);
+        host.Step();
+    };
+    for (int i = 0; i < 20; ++i) tap();  // let every list reach its working size
+    long taps = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        tap();
+        ++taps;
+    }
+    if (counter->taps != 20 + taps) state.SkipWithError("a tap went astray");
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(3 * taps);
+    state.counters["buttons"] = n;
+}
 }  // namespace
 
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllocationsPerPointerFrame)->Arg(20)->Unit(benchmark::kMicrosecond);

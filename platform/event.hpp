@@ -119,8 +119,9 @@ public:
         ++depth_;
         for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
             if (!entries_[i].live || !ownerAlive(entries_[i])) continue;
-            Handler h = entries_[i].handler;  // the entry may move if a handler subscribes
-            detail::SafeInvoke("event handler", h, args...);
+            // The entry may move if a handler subscribes, but its handler stays where it is.
+            Handler* h = entries_[i].handler.get();
+            detail::SafeInvoke("event handler", *h, args...);
         }
         --depth_;
         purgeDeadOwners();
@@ -138,7 +139,10 @@ private:
         EventToken token;
         ObjectId owner;
         detail::MemberKey key;
-        Handler handler;
+        // Held apart from the entry so that a dispatch calls it in place, where a copy of a
+        // handler too big for the function's own buffer would allocate on every raise. Entries
+        // are only erased outside a dispatch, so the handler outlives its call.
+        std::unique_ptr<Handler> handler;
         bool live = true;
     };
 
@@ -149,7 +153,7 @@ private:
             purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
         }
         EventToken t = ++nextToken_;
-        entries_.push_back({t, owner, key, std::move(h), true});
+        entries_.push_back({t, owner, key, std::make_unique<Handler>(std::move(h)), true});
         ++live_;
         return t;
     }

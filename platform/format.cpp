@@ -3,28 +3,34 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
 
 namespace {
 // The shortest round-trip digits of a finite non-zero magnitude: value = 0.<digits> * 10^scale.
+// The digits live in the value itself: a double has at most 17 of them, and a label formatted
+// every frame must not reach the heap for them.
 struct Decimal {
-    std::string digits;
+    char buf[32];
+    std::size_t size = 0;
     int scale = 0;
+    std::string_view digits() const { return {buf, size}; }
 };
 
 template <typename T>
 Decimal ShortestDigits(T magnitude) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-    std::string text(buf, res.ptr);  // "d.ddde+XX"
+    *res.ptr = '\0';
+    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));  // "d.ddde+XX"
     const auto e = text.find('e');
     Decimal d;
     for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.') d.digits += text[i];
-    d.scale = std::atoi(text.c_str() + e + 1) + 1;
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+        if (text[i] != '.') d.buf[d.size++] = text[i];
+    d.scale = std::atoi(buf + e + 1) + 1;
+    while (d.size > 1 && d.buf[d.size - 1] == '0') --d.size;
     return d;
 }
 
@@ -57,15 +63,17 @@ std::string FormatFixed(double v, int decimals) {
     std::string scaled = "0";
     if (v != 0) {
         const Decimal d = ShortestDigits(std::fabs(v));
-        const long long shift = static_cast<long long>(d.scale) + decimals - static_cast<long long>(d.digits.size());
+        const std::string_view digits = d.digits();
+        const long long shift = static_cast<long long>(d.scale) + decimals - static_cast<long long>(digits.size());
         if (shift >= 0) {
-            scaled = d.digits + std::string(static_cast<std::size_t>(shift), '0');
+            scaled.assign(digits);
+            scaled.append(static_cast<std::size_t>(shift), '0');
         } else {
             const auto drop = static_cast<std::size_t>(-shift);
-            if (drop <= d.digits.size()) {
-                const std::size_t keep = d.digits.size() - drop;
-                scaled = keep > 0 ? d.digits.substr(0, keep) : "0";
-                if (d.digits[keep] >= '5') Increment(scaled);
+            if (drop <= digits.size()) {
+                const std::size_t keep = digits.size() - drop;
+                scaled = keep > 0 ? digits.substr(0, keep) : "0";
+                if (digits[keep] >= '5') Increment(scaled);
             }
         }
     }
@@ -90,14 +98,18 @@ std::string FormatShortest(float v) {
     if (!std::isfinite(v)) return NonFinite(v);
     if (v == 0) return "0";
     const Decimal d = ShortestDigits(std::fabs(v));
-    const int n = static_cast<int>(d.digits.size());
+    const std::string_view digits = d.digits();
+    const int n = static_cast<int>(digits.size());
     std::string out = v < 0 ? "-" : "";
 
     // The runtime's general format: plain digits unless the point sits more than
     // max(digits, 9) places right of the first digit, or more than 3 zeros follow it.
     if (d.scale > std::max(n, 9) || d.scale < -3) {
-        out += d.digits[0];
-        if (n > 1) out += Culture::decimalSeparator + d.digits.substr(1);
+        out += digits[0];
+        if (n > 1) {
+            out += Culture::decimalSeparator;
+            out += digits.substr(1);
+        }
         const int exp = d.scale - 1;
         const std::string e = std::to_string(std::abs(exp));
         out += exp < 0 ? "E-" : "E+";
@@ -105,12 +117,17 @@ std::string FormatShortest(float v) {
         return out;
     }
     if (d.scale <= 0) {
-        out += "0" + Culture::decimalSeparator + std::string(static_cast<std::size_t>(-d.scale), '0') + d.digits;
+        out += "0";
+        out += Culture::decimalSeparator;
+        out.append(static_cast<std::size_t>(-d.scale), '0');
+        out += digits;
     } else if (d.scale >= n) {
-        out += d.digits + std::string(static_cast<std::size_t>(d.scale - n), '0');
+        out += digits;
+        out.append(static_cast<std::size_t>(d.scale - n), '0');
     } else {
-        out += d.digits.substr(0, static_cast<std::size_t>(d.scale)) + Culture::decimalSeparator +
-               d.digits.substr(static_cast<std::size_t>(d.scale));
+        out += digits.substr(0, static_cast<std::size_t>(d.scale));
+        out += Culture::decimalSeparator;
+        out += digits.substr(static_cast<std::size_t>(d.scale));
     }
     return out;
 }

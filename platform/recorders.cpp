@@ -17,7 +17,7 @@ void ParticleSystem::each(bool withChildren, F f) {
         f(*this);
         return;
     }
-    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem* p) { f(*p); });
 }
 
 void ParticleSystem::Play(bool withChildren) {

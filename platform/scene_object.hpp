@@ -244,6 +244,10 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
+    // The same walks as the lists above, in the same order, with no list made: for the searches a
+    // frame runs. `f` must not add or remove components or children while it is called.
+    template <class T, class F> void ForEachComponent(F&& f) const;
+    template <class T, class F> void ForEachComponentInChildren(bool includeInactive, F&& f) const;
     std::size_t componentCount() const { return components_.size(); }
     Component* componentAt(std::size_t i) const { return components_[i].get(); }
 
@@ -314,11 +318,23 @@ T* GameObject::GetComponent() const {
     return nullptr;
 }
 
+template <class T, class F>
+void GameObject::ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+        if (!c->destroyRequested() && detail::IsA<T>(c.get())) f(detail::As<T>(c.get()));
+}
+
+template <class T, class F>
+void GameObject::ForEachComponentInChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    ForEachComponent<T>(f);
+    for (Transform* child : transform_->children()) child->gameObject()->ForEachComponentInChildren<T>(includeInactive, f);
+}
+
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (!c->destroyRequested() && detail::IsA<T>(c.get())) out.push_back(detail::As<T>(c.get()));
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     return out;
 }
 
@@ -334,12 +350,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    std::function<void(const GameObject*)> walk = [&](const GameObject* g) {
-        if (!includeInactive && !g->activeInHierarchy_) return;
-        for (T* t : g->GetComponents<T>()) out.push_back(t);
-        for (Transform* child : g->transform_->children()) walk(child->gameObject());
-    };
-    walk(this);
+    ForEachComponentInChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
     return out;
 }
 

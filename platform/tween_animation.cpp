@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/log.hpp"
+#include "platform/scratch.hpp"
 
 namespace platform {
 
@@ -76,26 +77,39 @@ void TweenAnimation::RestartOwn() {
         ensureTween(true);
 }
 
+namespace {
+// The object's tween animations as they stand now: a restart may run a tween's callbacks, which
+// may add or remove components. The list is lent, not made, so a restart allocates nothing.
+struct Siblings {
+    ScratchList<TweenAnimation*> list;
+    explicit Siblings(const GameObject* go) {
+        go->ForEachComponent<TweenAnimation>([this](TweenAnimation* a) { list->push_back(a); });
+    }
+    auto begin() { return list->begin(); }
+    auto end() { return list->end(); }
+};
+}  // namespace
+
 void TweenAnimation::DORestart() {
-    for (TweenAnimation* a : gameObject()->GetComponents<TweenAnimation>()) a->RestartOwn();
+    for (TweenAnimation* a : Siblings(gameObject())) a->RestartOwn();
 }
 
 void TweenAnimation::DORewind() {
-    for (TweenAnimation* a : gameObject()->GetComponents<TweenAnimation>())
+    for (TweenAnimation* a : Siblings(gameObject()))
         if (a->ensureTween(false)) a->tween_.Rewind();
 }
 
 void TweenAnimation::DOPause() {
-    for (TweenAnimation* a : gameObject()->GetComponents<TweenAnimation>()) a->tween_.Pause();
+    for (TweenAnimation* a : Siblings(gameObject())) a->tween_.Pause();
 }
 
 void TweenAnimation::DOPlay() {
-    for (TweenAnimation* a : gameObject()->GetComponents<TweenAnimation>())
+    for (TweenAnimation* a : Siblings(gameObject()))
         if (a->ensureTween(true)) a->tween_.Play();
 }
 
 void TweenAnimation::DORestartById(std::string_view tweenId) {
-    for (TweenAnimation* a : gameObject()->GetComponents<TweenAnimation>())
+    for (TweenAnimation* a : Siblings(gameObject()))
         if (a->id == tweenId) a->RestartOwn();
 }
 

@@ -130,23 +130,24 @@ Canvas* RootCanvasOf(const GameObject* go) {
 }
 
 bool GroupsAllow(const GameObject* go, bool CanvasGroup::*flag) {
-    for (const Transform* t = go->transform(); t; t = t->parent()) {
-        for (const CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->enabled() && !(g->*flag)) return false;
-    }
-    return true;
+    bool allowed = true;
+    for (const Transform* t = go->transform(); t && allowed; t = t->parent())
+        t->gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+            if (g->enabled() && !(g->*flag)) allowed = false;
+        });
+    return allowed;
 }
 
 void CollectHits(const GameObject* go, const Frame& frame, Vector2 screen, Canvas* canvas,
                  std::vector<RaycastResult>& drawOrder) {
     if (!go->activeInHierarchy() || go->destroyRequested()) return;
     if (go->GetComponent<RectTransform>() || IsOverlayRoot(go)) {
-        bool inside = FrameContains(frame, screen);
-        for (Graphic* g : go->GetComponents<Graphic>()) {
-            if (!inside || !g->enabled() || !g->raycastTarget || !g->rectTransform()) continue;
-            if (!GroupsAllowRaycasts(go)) break;
+        bool open = FrameContains(frame, screen);  // closed by a group that blocks ray casts
+        go->ForEachComponent<Graphic>([&](Graphic* g) {
+            if (!open || !g->enabled() || !g->raycastTarget || !g->rectTransform()) return;
+            if (!(open = GroupsAllowRaycasts(go))) return;
             drawOrder.push_back({const_cast<GameObject*>(go), g, canvas, screen});
-        }
+        });
     }
     for (const Transform* child : go->transform()->children())
         CollectHits(child->gameObject(), ChildFrame(frame, child->gameObject()), screen, canvas, drawOrder);
@@ -164,10 +165,15 @@ bool Canvas::isRootCanvas() const {
 
 std::vector<RaycastResult> Canvas::Raycast(Vector2 screen) const {
     std::vector<RaycastResult> hits;
-    if (!isActiveAndEnabled() || renderMode != RenderMode::ScreenSpaceOverlay) return hits;
-    CollectHits(gameObject(), FrameOf(gameObject()), screen, const_cast<Canvas*>(this), hits);
-    std::reverse(hits.begin(), hits.end());  // drawn last = on top
+    Raycast(screen, hits);
     return hits;
+}
+
+void Canvas::Raycast(Vector2 screen, std::vector<RaycastResult>& hits) const {
+    if (!isActiveAndEnabled() || renderMode != RenderMode::ScreenSpaceOverlay) return;
+    const std::size_t first = hits.size();
+    CollectHits(gameObject(), FrameOf(gameObject()), screen, const_cast<Canvas*>(this), hits);
+    std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());  // drawn last = on top
 }
 
 void Canvas::Awake() { detail::RegisterCanvas(this); }

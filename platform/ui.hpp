@@ -42,6 +42,8 @@ public:
     // The canvas's own hit tester: its graphics under `screen`, topmost first (screen-overlay
     // canvases only; others give nothing).
     std::vector<RaycastResult> Raycast(Vector2 screen) const;
+    // The same, added to the end of `hits`: a caller that keeps its list allocates nothing.
+    void Raycast(Vector2 screen, std::vector<RaycastResult>& hits) const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,6 +3,8 @@
 #include "platform/ui_events.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/event.hpp"
 #include "platform/input.hpp"
@@ -32,12 +34,26 @@ GameObject* HandlerAbove(GameObject* go) {
 }
 
 // Every handler of that kind on `go`; the list is taken first so that a handler may change it.
+// An object seldom has more than a few handlers of one kind, so the list lives on the stack and
+// only a crowded object spills it onto the heap.
 template <class I>
 void Send(GameObject* go, PointerEventData& e, void (I::*method)(PointerEventData&)) {
     if (!Handles<I>(go)) return;
-    std::vector<Ref<Component>> targets;
-    for (std::size_t i = 0; i < go->componentCount(); ++i)
-        if (dynamic_cast<I*>(go->componentAt(i))) targets.emplace_back(go->componentAt(i));
+    constexpr std::size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineTargets;
+    std::vector<Ref<Component>> spilled;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < go->componentCount(); ++i) {
+        if (!dynamic_cast<I*>(go->componentAt(i))) continue;
+        if (count == kInline) spilled.assign(inlineTargets.begin(), inlineTargets.end());
+        if (count < kInline)
+            inlineTargets[count] = go->componentAt(i);
+        else
+            spilled.emplace_back(go->componentAt(i));
+        ++count;
+    }
+    const std::span<const Ref<Component>> targets =
+        count <= kInline ? std::span<const Ref<Component>>(inlineTargets.data(), count) : std::span<const Ref<Component>>(spilled);
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.alive();
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -49,6 +65,11 @@ void Send(GameObject* go, PointerEventData& e, void (I::*method)(PointerEventDat
         }
     }
 }
+
+struct RootCanvas {
+    Canvas* canvas;
+    std::size_t index;
+};
 
 class UiEventRouter {
 public:
@@ -83,9 +104,10 @@ private:
         if (pressing_ && Input::GetMouseButtonUp(0)) release(pos);
     }
 
-    static GameObject* Topmost(Vector2 pos) {
-        auto hits = RaycastAllGraphics(pos);
-        return hits.empty() ? nullptr : hits.front().gameObject;
+    GameObject* Topmost(Vector2 pos) {
+        hits_.clear();
+        RaycastAllGraphics(pos, hits_);
+        return hits_.empty() ? nullptr : hits_.front().gameObject;
     }
 
     void press(Vector2 pos) {
@@ -147,6 +169,10 @@ private:
     bool pressing_ = false;
     PointerEventData data_;
     Vector2 last_;
+    std::vector<RaycastResult> hits_;  // kept between presses so that a ray cast allocates nothing
+
+public:
+    std::vector<RootCanvas> roots;  // the ray cast's working list, kept for the same reason
 };
 
 template <class T>
@@ -167,27 +193,26 @@ void UnregisterCanvas(Canvas* canvas) {
 
 std::vector<RaycastResult> RaycastAllGraphics(Vector2 screen) {
     std::vector<RaycastResult> hits;
+    RaycastAllGraphics(screen, hits);
+    return hits;
+}
+
+void RaycastAllGraphics(Vector2 screen, std::vector<RaycastResult>& hits) {
     auto* r = UiEventRouter::Get(false);
-    if (!r) return hits;
-    struct Item {
-        Canvas* canvas;
-        std::size_t index;
-    };
-    std::vector<Item> roots;
+    if (!r) return;
+    // A canvas's ray cast calls no game code, so the router's working list cannot be taken twice.
+    std::vector<RootCanvas>& roots = r->roots;
+    roots.clear();
     for (std::size_t i = 0; i < r->canvases.size(); ++i) {
         Canvas* c = r->canvases[i].alive();
         if (c && c->isActiveAndEnabled() && c->renderMode == RenderMode::ScreenSpaceOverlay && c->isRootCanvas())
             roots.push_back({c, i});
     }
-    std::sort(roots.begin(), roots.end(), [](const Item& a, const Item& b) {
+    std::sort(roots.begin(), roots.end(), [](const RootCanvas& a, const RootCanvas& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder > b.canvas->sortingOrder;
         return a.index > b.index;
     });
-    for (const Item& item : roots) {
-        auto part = item.canvas->Raycast(screen);
-        hits.insert(hits.end(), part.begin(), part.end());
-    }
-    return hits;
+    for (const RootCanvas& item : roots) item.canvas->Raycast(screen, hits);
 }
 
 EventSystem* EventSystem::current() {

@@ -108,5 +108,7 @@ EventSystem* EnsureEventSystem();
 // Hit test on every screen-overlay canvas, with or without an event system (what `RaycastAll`
 // answers).
 std::vector<RaycastResult> RaycastAllGraphics(Vector2 screen);
+// The same, added to the end of `hits`, so that a caller keeping its list allocates nothing.
+void RaycastAllGraphics(Vector2 screen, std::vector<RaycastResult>& hits);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/input.hpp"
 #include "platform/log.hpp"
+#include "platform/scratch.hpp"
 #include "platform/statics.hpp"
 #include "platform/time.hpp"
 
@@ -113,9 +114,9 @@ void World::Step(float realDelta) {
 
 void World::runStarts() {
     for (int round = 0; round < kRoundCap && !startQueue_.empty(); ++round) {
-        std::vector<Component*> queue;
-        queue.swap(startQueue_);
-        for (Component* c : queue) {
+        ScratchList<Component*> queue;
+        queue->swap(startQueue_);
+        for (Component* c : *queue) {
             c->startQueued_ = false;
             if (c->started_ || c->destroyRequested() || !c->enabledNotified_) continue;
             c->started_ = true;
@@ -232,18 +233,18 @@ void World::OnEnabledChanged(Component* c) {
 }
 
 void World::OnActiveChanged(GameObject* root) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
-    std::vector<std::pair<GameObject*, bool>> changed;
-    for (GameObject* g : subtree) {
+    ScratchList<GameObject*> subtree;
+    CollectSubtree(root, *subtree);
+    ScratchList<std::pair<GameObject*, bool>> changed;
+    for (GameObject* g : *subtree) {
         Transform* p = g->transform_->parent_;
         bool now = g->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
         if (now != g->activeInHierarchy_) {
             g->activeInHierarchy_ = now;
-            if (!g->destroyRequested()) changed.emplace_back(g, now);
+            if (!g->destroyRequested()) changed->emplace_back(g, now);
         }
     }
-    for (auto [g, active] : changed) {
+    for (auto [g, active] : *changed) {
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             if (c->isTransform_ || c->destroyRequested()) continue;
@@ -318,9 +319,9 @@ void World::RequestDestroy(Object* target, float delay) {
         // Due now: from this moment it gets no further callbacks but those of the flush.
         target->destroyRequested_ = true;
         if (auto* go = dynamic_cast<GameObject*>(target)) {
-            std::vector<GameObject*> subtree;
-            CollectSubtree(go, subtree);
-            for (GameObject* g : subtree) {
+            ScratchList<GameObject*> subtree;
+            CollectSubtree(go, *subtree);
+            for (GameObject* g : *subtree) {
                 g->destroyRequested_ = true;
                 for (auto& c : g->components_) c->destroyRequested_ = true;
             }
@@ -331,27 +332,27 @@ void World::RequestDestroy(Object* target, float delay) {
 
 void World::flushDestroys() {
     for (int round = 0; round < kRoundCap; ++round) {
-        std::vector<GameObject*> gos;
-        std::vector<Component*> comps;
-        std::vector<DestroyRequest> later;
-        std::vector<DestroyRequest> pending;
-        pending.swap(destroys_);
-        for (auto& r : pending) {
+        ScratchList<GameObject*> gos;
+        ScratchList<Component*> comps;
+        ScratchList<DestroyRequest> later;
+        ScratchList<DestroyRequest> pending;
+        pending->swap(destroys_);
+        for (auto& r : *pending) {
             Object* o = ObjectRegistry::Resolve(r.target);
             if (!o) continue;
             if (!o->destroyRequested_ && r.due > Time::time + 1e-9) {
-                later.push_back(r);
+                later->push_back(r);
                 continue;
             }
             if (auto* go = dynamic_cast<GameObject*>(o)) {
-                CollectSubtree(go, gos);
+                CollectSubtree(go, *gos);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
-                comps.push_back(c);
+                comps->push_back(c);
             }
         }
-        destroys_.insert(destroys_.begin(), later.begin(), later.end());
-        if (gos.empty() && comps.empty()) return;
-        destroyNow(gos, comps);
+        destroys_.insert(destroys_.begin(), later->begin(), later->end());
+        if (gos->empty() && comps->empty()) return;
+        destroyNow(*gos, *comps);
     }
     // Destroy callbacks that keep destroying more: what is due now goes at the next flush.
     std::size_t due = 0;
@@ -378,7 +379,8 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
     comps.erase(std::unique(comps.begin(), comps.end()), comps.end());
     for (Component* c : comps) c->destroyRequested_ = true;
 
-    std::vector<Component*> all;
+    ScratchList<Component*> allList;
+    std::vector<Component*>& all = *allList;
     for (GameObject* g : gos)
         for (auto& c : g->components_)
             if (!c->isTransform_) all.push_back(c.get());
@@ -396,7 +398,8 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
     std::erase_if(updaters_, dead);
     std::erase_if(fixedUpdaters_, dead);
     std::erase_if(lateUpdaters_, dead);
-    std::vector<int> types;
+    ScratchList<int> typeList;
+    std::vector<int>& types = *typeList;
     for (Component* c : all)
         if (c->type_ >= 0) types.push_back(c->type_);
     std::sort(types.begin(), types.end());
@@ -412,7 +415,9 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
     // Only this round's objects go: one a destroy callback just destroyed is due but still owed
     // its own disable and destroy callbacks, in the next round, and must not keep a child that
     // goes now.
-    std::vector<GameObject*> going(gos);
+    ScratchList<GameObject*> goingList;
+    std::vector<GameObject*>& going = *goingList;
+    going.assign(gos.begin(), gos.end());
     std::sort(going.begin(), going.end());
     auto goesNow = [&](const GameObject* g) { return std::binary_search(going.begin(), going.end(), g); };
     for (GameObject* g : gos) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +28,20 @@ TEST(Events, DispatchInSubscriptionOrderOverASnapshot) {
     e.Subscribe([&](int v) { seen.push_back(10 + v); });
     e.Invoke(1);
     EXPECT_EQ(seen, (std::vector<int>{1, 11}));
+}
+
+TEST(Events, AHandlerThatGrowsTheListKeepsItsOwnStateThroughItsCall) {
+    Event<int> e;
+    std::vector<int> seen;
+    // Bigger than a function's own buffer, and read after the list has moved.
+    const std::array<int, 8> mine{1, 2, 3, 4, 5, 6, 7, 8};
+    e.Subscribe([&, mine](int v) {
+        for (int i = 0; i < 64; ++i) e.Subscribe([](int) {});
+        seen.push_back(v + mine[7]);
+    });
+    e.Invoke(1);
+    e.Invoke(2);
+    EXPECT_EQ(seen, (std::vector<int>{9, 10}));
 }
 
 TEST(Events, ReentrantRaiseAndRemovalDuringDispatch) {

@@ -231,7 +231,8 @@ void RacerManager::Update() {
 void RacerManager::CheckDistance() {
     Transform* finish = endPoint.alive();
     if (!finish) return;
-    std::vector<PlacmentHolder*> labels;
+    std::vector<PlacmentHolder*>& labels = labels_;  // kept: the race is numbered every frame
+    labels.clear();
     for (const Ref<PlacmentHolder>& r : racerAis)
         if (PlacmentHolder* label = r.alive()) labels.push_back(label);
     for (PlacmentHolder* label : labels) label->CheckDistance(finish);

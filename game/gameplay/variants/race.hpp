@@ -148,6 +148,7 @@ private:
     void SpeedUpAnimations();
 
     int sheetIndex_ = -1;
+    std::vector<PlacmentHolder*> labels_;
 };
 
 class RaceEndPoint : public platform::Component {

@@ -1,0 +1,48 @@
+// Working lists that keep their storage from one use to the next, so that code run every frame
+// allocates only while its lists grow to their working size.
+//
+// A list is lent out and comes back empty when its lease ends; code that is entered again while
+// it holds a list (an enable callback that activates another object) is lent a second one, so
+// nesting is safe to any depth. Lists are never shared between threads: the frame loop is
+// single-threaded, and each thread has its own shelf.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+template <class T>
+class ScratchList {
+public:
+    ScratchList() : list_(Shelf().take()) {}
+    ~ScratchList() { Shelf().give(std::move(list_)); }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+
+    std::vector<T>& operator*() { return list_; }
+    std::vector<T>* operator->() { return &list_; }
+
+private:
+    struct Lists {
+        std::vector<std::vector<T>> free;
+        std::vector<T> take() {
+            if (free.empty()) return {};
+            std::vector<T> list = std::move(free.back());
+            free.pop_back();
+            return list;
+        }
+        void give(std::vector<T>&& list) {
+            list.clear();
+            free.push_back(std::move(list));
+        }
+    };
+    static Lists& Shelf() {
+        thread_local Lists lists;
+        return lists;
+    }
+
+    std::vector<T> list_;
+};
+
+}  // namespace platform
