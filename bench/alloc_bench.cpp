@@ -2,7 +2,7 @@
 // benchmark binary. A scene of moving objects with per-frame code, running tweens, trigger
 // colliders and a waiting routine should allocate nothing per frame once it has settled; nor
 // should a finger tapping buttons on a canvas, with the UI ray casts, pointer events, event
-// raises, activations, particle plays and pending destroys a menu's frame brings.
+// raises, activations, particle plays, new tweens and pending destroys a menu's frame brings.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -81,7 +81,7 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
 }
 // A click raises an event whose handler (an object and a member function) is too big for the
 // function's own buffer, shows and hides a panel, plays the particles under it, restarts its
-// tween animations and leaves a destroy pending.
+// tween animations, starts a short tween and leaves a destroy pending.
 Event<int> g_tapped;
 
 struct TapCounter : Component {
@@ -96,6 +96,7 @@ struct Panel : Component {
         gameObject()->SetActive(!gameObject()->activeSelf());
         if (auto* p = GetComponent<ParticleSystem>()) p->Play(true);
         if (auto* a = GetComponent<TweenAnimation>()) a->DORestart();
+        DOScale(transform(), 1.1f, 0.02f);  // a new tween, done before the next tap
     }
 };
 
