@@ -1,6 +1,7 @@
 // Cost of one frame of the engine core with many active objects that run per-frame code, side
 // by side with the plainest loop a programmer would write for the same work (a vector of owned
-// objects and a virtual call each), and with components that run no per-frame code at all.
+// objects and a virtual call each), beside the same loop once the compiler has inlined the work
+// away (no call at all), and with components that run no per-frame code at all.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,19 @@
 #include "platform/host.hpp"
 
 using namespace platform;
+
+// The same small piece of work in every contender: a counter and a position written back.
+// Outside the anonymous namespace, as the peer below must be.
+namespace dispatch {
+struct Work {
+    float angle = 0;
+    Vector3 at;
+    void Do() {
+        angle += 1.0f;
+        at = {angle, 0, 0};
+    }
+};
+}  // namespace dispatch
 
 namespace {
 struct Spinner : Component {
@@ -34,14 +48,9 @@ void BM_FrameWithActiveObjects(benchmark::State& state) {
     PerObject(state);
 }
 
-// The same small piece of work in both: a counter and a position written back.
 struct Counted : Component {
-    float angle = 0;
-    Vector3 at;
-    void Update() override {
-        angle += 1.0f;
-        at = {angle, 0, 0};
-    }
+    dispatch::Work work;
+    void Update() override { work.Do(); }
 };
 
 void BM_UpdateDispatch_Ours(benchmark::State& state) {
@@ -52,22 +61,53 @@ void BM_UpdateDispatch_Ours(benchmark::State& state) {
     PerObject(state);
 }
 
+}  // namespace
+
+// The peer: a base with a virtual `Update` and the same work in its one kind of object. Outside
+// the anonymous namespace, and with a second kind beside it, so that the call stays a virtual
+// call: with the whole hierarchy in sight and one override the compiler proves every object a
+// `Plain`, inlines the work and makes no call at all.
+namespace dispatch {
 struct Base {
     virtual ~Base() = default;
     virtual void Update() = 0;
 };
 struct Plain : Base {
-    float angle = 0;
-    Vector3 at;
-    void Update() override {
-        angle += 1.0f;
-        at = {angle, 0, 0};
+    Work work;
+    void Update() override { work.Do(); }
+};
+struct Other : Base {
+    int calls = 0;
+    void Update() override { ++calls; }
+};
+}  // namespace dispatch
+
+namespace {
+void BM_UpdateDispatch_VirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<dispatch::Base>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<dispatch::Plain>());
+    benchmark::DoNotOptimize(std::make_unique<dispatch::Other>().get());
+    for (auto _ : state) {
+        for (auto& o : objects) o->Update();
+        benchmark::ClobberMemory();
     }
+    PerObject(state);
+}
+
+// The same loop where the compiler sees the only kind there is: it inlines the work and makes
+// no call, the floor under any dispatch.
+struct Sealed {
+    virtual ~Sealed() = default;
+    virtual void Update() = 0;
+};
+struct SealedPlain final : Sealed {
+    dispatch::Work work;
+    void Update() override { work.Do(); }
 };
 
-void BM_UpdateDispatch_VirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<Base>> objects;
-    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<Plain>());
+void BM_UpdateDispatch_InlinedLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<Sealed>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<SealedPlain>());
     for (auto _ : state) {
         for (auto& o : objects) o->Update();
         benchmark::ClobberMemory();
@@ -93,4 +133,5 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
 BENCHMARK(BM_FrameWithActiveObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDispatch_Ours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDispatch_VirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDispatch_InlinedLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithIdleComponents)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -26,7 +26,7 @@ Table& table() {
 }
 }  // namespace
 
-Object::Object(std::string name) : name_(std::move(name)) {
+Object::Object() {
     Table& t = table();
     std::uint32_t index;
     if (!t.free.empty()) {
@@ -39,6 +39,11 @@ Object::Object(std::string name) : name_(std::move(name)) {
     t.slots[index].object = this;
     id_ = {index, t.slots[index].generation};
     ++t.live;
+}
+
+const std::string& Object::name() const {
+    static const std::string none;
+    return none;
 }
 
 Object::~Object() {

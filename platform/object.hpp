@@ -37,8 +37,9 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    // Game objects carry a name; a component has none of its own (a transform's is "Transform"),
+    // which keeps the components a frame walks small.
+    virtual const std::string& name() const;
     ObjectId id() const { return id_; }
     int GetInstanceID() const { return static_cast<int>(id_.index); }
     // True from the moment destruction is due; such an object gets no further callbacks except
@@ -46,12 +47,11 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
 protected:
-    explicit Object(std::string name = {});
+    Object();
 
 private:
     friend class World;
     ObjectId id_;
-    std::string name_;
     bool destroyRequested_ = false;
 };
 

@@ -54,7 +54,12 @@ bool Component::IsInvoking(std::string_view name) const { return world().IsInvok
 
 // ---- Transform ----
 
-Transform::Transform() { set_name("Transform"); }
+Transform::Transform() = default;
+
+const std::string& Transform::name() const {
+    static const std::string name = "Transform";
+    return name;
+}
 
 Transform::~Transform() {
     if (physicsQueued_) detail::PhysicsTransformGone(this);
@@ -208,7 +213,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     World& w = world();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,6 +87,11 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
+    // Components live side by side in slabs by size (component_memory.cpp), so that a frame's
+    // walk over many of one kind reads memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
 protected:
     Component() = default;
 
@@ -118,16 +124,21 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    GameObject* gameObject_ = nullptr;
-    std::uint64_t order_ = 0;
-    int type_ = -1;
-    std::uint8_t frameCallbacks_ = detail::kAllFrameCallbacks;
+    // The flags first, in the room the object's header leaves, so that the frame's walk finds
+    // the one it reads beside the call it makes.
+    std::uint8_t frameCallbacks_ : 3 = detail::kAllFrameCallbacks;
+    bool isTransform_ : 1 = false;
+    bool startQueued_ : 1 = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool startQueued_ = false;
     bool enabledNotified_ = false;  // OnEnable delivered and OnDisable not yet
-    bool isTransform_ = false;
+    // Started, enabled and active, and not due for destruction: what the frame's per-phase
+    // walks test. Kept up to date where any of those changes.
+    bool frameReady_ = false;
+    GameObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;
+    int type_ = -1;
 };
 
 class Transform final : public Component {
@@ -190,6 +201,7 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     ~Transform() override;
+    const std::string& name() const override;
 
 private:
     friend class World;
@@ -219,6 +231,8 @@ public:
     // A new, active object at the origin of the active scene (or under `parent`).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
 
+    const std::string& name() const override { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
     Transform* transform() const { return transform_; }
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -232,6 +246,7 @@ public:
     // The component is created, attached and - on an active object outside a build - awoken at once.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "the component store aligns no further");
         auto c = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = c.get();
         raw->type_ = detail::ComponentType<T>();
@@ -257,6 +272,7 @@ private:
     GameObject(std::string name);
     void attach(std::unique_ptr<Component> c);
 
+    std::string name_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;

@@ -100,12 +100,12 @@ void World::Step(float realDelta) {
     runStarts();
     fixedSteps();
     runHooks(Phase::UiEvents);
-    forEachBehaviour(updaters_, &Component::Update, "Update");
+    runFrameCallback<&Component::Update>(updaters_, "Update");
     resumeRoutines(false);
     runInvokes();
     runHooks(Phase::Timers);
     runHooks(Phase::Tweens);
-    forEachBehaviour(lateUpdaters_, &Component::LateUpdate, "LateUpdate");
+    runFrameCallback<&Component::LateUpdate>(lateUpdaters_, "LateUpdate");
     flushDestroys();
     activateScenes();
     runHooks(Phase::EndFrame);
@@ -120,6 +120,7 @@ void World::runStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->destroyRequested() || !c->enabledNotified_) continue;
             c->started_ = true;
+            refreshFrameReady(c);
             Guarded("Start", [&] { c->Start(); });
         }
     }
@@ -142,7 +143,7 @@ void World::fixedSteps() {
         Time::fixedTime += step;
         Time::inFixedTimeStep = true;
         Time::deltaTime = step;
-        forEachBehaviour(fixedUpdaters_, &Component::FixedUpdate, "FixedUpdate");
+        runFrameCallback<&Component::FixedUpdate>(fixedUpdaters_, "FixedUpdate");
         runHooks(Phase::Physics);
         resumeRoutines(true);
         Time::inFixedTimeStep = false;
@@ -151,16 +152,30 @@ void World::fixedSteps() {
     if (steps == maxSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, step);
 }
 
-void World::forEachBehaviour(const std::vector<Component*>& list, void (Component::*callback)(), const char* where) {
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabledNotified_ || c->destroyRequested()) continue;
+// One guard around the whole walk: a callback that throws is reported and the walk resumes with
+// the next component, so the frame goes on as if each call had its own.
+template <void (Component::*Callback)()>
+void World::runFrameCallback(const std::vector<Component*>& list, const char* where) {
+    const std::size_t n = list.size();
+    std::size_t i = 0;
+    while (i < n) {
         try {
-            (c->*callback)();
+            for (; i < n; ++i) {
+                Component* c = list[i];
+                if (c->frameReady_) (c->*Callback)();
+            }
         } catch (...) {
             detail::ReportCallbackError(where, std::current_exception());
+            ++i;
         }
     }
+}
+
+void World::refreshFrameReady(Component* c) { c->frameReady_ = c->started_ && c->enabledNotified_ && !c->destroyRequested(); }
+
+void World::markDue(Component* c) {
+    c->destroyRequested_ = true;
+    c->frameReady_ = false;
 }
 
 // ---- builds and lifecycle ----
@@ -211,6 +226,7 @@ void World::awaken(Component* c) {
 void World::notifyEnable(Component* c) {
     if (c->enabledNotified_) return;
     c->enabledNotified_ = true;
+    refreshFrameReady(c);
     Guarded("OnEnable", [&] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
@@ -221,6 +237,7 @@ void World::notifyEnable(Component* c) {
 void World::notifyDisable(Component* c) {
     if (!c->enabledNotified_) return;
     c->enabledNotified_ = false;
+    refreshFrameReady(c);
     Guarded("OnDisable", [&] { c->OnDisable(); });
 }
 
@@ -323,8 +340,10 @@ void World::RequestDestroy(Object* target, float delay) {
             CollectSubtree(go, *subtree);
             for (GameObject* g : *subtree) {
                 g->destroyRequested_ = true;
-                for (auto& c : g->components_) c->destroyRequested_ = true;
+                for (auto& c : g->components_) markDue(c.get());
             }
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            markDue(c);
         }
     }
     destroys_.push_back({target->id(), Time::time + std::max(delay, 0.0f)});
@@ -372,12 +391,14 @@ void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& c
     std::sort(gos.begin(), gos.end(), [](GameObject* a, GameObject* b) { return a->creationOrder_ < b->creationOrder_; });
     for (GameObject* g : gos) {
         g->destroyRequested_ = true;
-        for (auto& c : g->components_) c->destroyRequested_ = true;
+        for (auto& c : g->components_) markDue(c.get());
     }
     std::erase_if(comps, [](Component* c) { return c->gameObject_->destroyRequested(); });
     std::sort(comps.begin(), comps.end());
     comps.erase(std::unique(comps.begin(), comps.end()), comps.end());
-    for (Component* c : comps) c->destroyRequested_ = true;
+    // Their callbacks go in creation order, never in the order of their addresses.
+    std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
+    for (Component* c : comps) markDue(c);
 
     ScratchList<Component*> allList;
     std::vector<Component*>& all = *allList;

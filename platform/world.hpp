@@ -179,7 +179,10 @@ private:
     void notifyDisable(Component* c);
     void runStarts();
     void fixedSteps();
-    void forEachBehaviour(const std::vector<Component*>& list, void (Component::*callback)(), const char* where);
+    template <void (Component::*Callback)()>
+    void runFrameCallback(const std::vector<Component*>& list, const char* where);
+    static void refreshFrameReady(Component* c);
+    static void markDue(Component* c);
     void resumeRoutines(bool fixedStep);
     void advance(RoutineEntry& e);
     void runInvokes();

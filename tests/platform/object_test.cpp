@@ -17,7 +17,7 @@ using namespace platform;
 namespace {
 
 struct Bare : Object {
-    Bare() : Object("bare") {}
+    Bare() = default;
 };
 
 constexpr std::uint32_t kLastGeneration = std::numeric_limits<std::uint32_t>::max();

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "platform/host.hpp"
 
 using namespace platform;
@@ -112,4 +117,65 @@ TEST(Transforms, ParentingKeepsWorldOrLocal) {
     EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
     other->transform()->SetAsFirstSibling();
     EXPECT_EQ(parent->transform()->GetChild(0), other->transform());
+}
+
+namespace {
+// A component that fills its own memory with a mark and can tell whether anything wrote over it.
+template <std::size_t N>
+struct Marked : Component {
+    unsigned char bytes[N];
+    void mark(unsigned char m) { std::fill(std::begin(bytes), std::end(bytes), m); }
+    bool holds(unsigned char m) const {
+        return std::all_of(std::begin(bytes), std::end(bytes), [m](unsigned char b) { return b == m; });
+    }
+};
+
+template <class T>
+void MakeMarked(std::vector<std::pair<Ref<T>, unsigned char>>& made, int count, unsigned char& mark) {
+    for (int i = 0; i < count; ++i) {
+        auto* c = GameObject::Create("marked")->AddComponent<T>();
+        c->mark(++mark);
+        made.push_back({c, mark});
+    }
+}
+}  // namespace
+
+// Components of one size share slabs and reuse each other's memory once gone; whatever their
+// size (beyond the largest kept size too), none ever lies over another that still lives.
+TEST(Components, EverySizeKeepsItsOwnMemoryThroughReuse) {
+    Host host;
+    using Small = Marked<4>;
+    using Medium = Marked<200>;
+    using Large = Marked<3000>;
+    std::vector<std::pair<Ref<Small>, unsigned char>> small;
+    std::vector<std::pair<Ref<Medium>, unsigned char>> medium;
+    std::vector<std::pair<Ref<Large>, unsigned char>> large;
+    unsigned char mark = 0;
+    auto makeAll = [&](int count) {
+        MakeMarked(small, count, mark);
+        MakeMarked(medium, count, mark);
+        MakeMarked(large, count, mark);
+    };
+    auto destroyEveryOther = [](auto& list) {
+        for (std::size_t i = 0; i < list.size(); i += 2) Destroy(list[i].first->gameObject());
+    };
+    auto check = [](auto& list) {
+        int alive = 0;
+        for (auto& [ref, m] : list) {
+            if (!ref.get()) continue;
+            ++alive;
+            EXPECT_TRUE(ref->holds(m)) << "a live component was written over";
+        }
+        return alive;
+    };
+    makeAll(60);
+    destroyEveryOther(small);
+    destroyEveryOther(medium);
+    destroyEveryOther(large);
+    host.Step();
+    makeAll(60);  // into the freed blocks first
+    host.Step();
+    EXPECT_EQ(check(small), 90);
+    EXPECT_EQ(check(medium), 90);
+    EXPECT_EQ(check(large), 90);
 }

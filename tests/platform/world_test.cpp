@@ -1,6 +1,7 @@
 // The frame loop's contract: phase order, lifecycle callbacks, the destroy flush and templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -125,6 +126,100 @@ TEST(FrameOrder, PerFrameCallbacksReachTheirOverridersInCreationOrder) {
     quiet->set_enabled(true);
     host.Step(Time::fixedDeltaTime);
     EXPECT_EQ(calls, (std::vector<std::string>{"b.FixedUpdate", "a.Update", "c.Update", "b.LateUpdate"}));
+    g_calls = nullptr;
+}
+
+namespace {
+// Each Update leaves its tag; the one set to act does so to the others during its own Update.
+struct Actor : Component {
+    std::string tag;
+    std::function<void()> act;
+    void Update() override {
+        g_calls->push_back(tag);
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+}  // namespace
+
+// What an Update does to the components after it shows at their own call in the same walk;
+// what it makes waits for its Start, in the next frame.
+TEST(FrameOrder, ChangesMadeDuringTheWalkShowAtTheNextCall) {
+    struct Case {
+        const char* name;
+        std::function<void(Actor* later, Actor* parked)> act;
+        std::vector<std::string> thisFrame, nextFrame;
+        bool parkFirst = false;  // "parked" starts, then is disabled before the frame
+    };
+    const std::vector<Case> cases = {
+        {"disable a later one", [](Actor* later, Actor*) { later->set_enabled(false); },
+         {"first", "parked"}, {"first", "parked"}},
+        {"destroy a later one", [](Actor* later, Actor*) { Destroy(later); }, {"first", "parked"}, {"first", "parked"}},
+        {"deactivate a later one's parent",
+         [](Actor* later, Actor*) { later->transform()->parent()->gameObject()->SetActive(false); },
+         {"first", "parked"}, {"first", "parked"}},
+        {"enable a started one again", [](Actor*, Actor* parked) { parked->set_enabled(true); },
+         {"first", "later", "parked"}, {"first", "later", "parked"}, true},
+        {"make a new one",
+         [](Actor*, Actor*) { GameObject::Create("made")->AddComponent<Actor>()->tag = "made"; },
+         {"first", "later", "parked"}, {"first", "later", "parked", "made"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        std::vector<std::string> calls;
+        g_calls = &calls;
+        auto* first = GameObject::Create("first")->AddComponent<Actor>();
+        first->tag = "first";
+        auto* parent = GameObject::Create("parent");
+        auto* later = GameObject::Create("later", parent->transform())->AddComponent<Actor>();
+        later->tag = "later";
+        auto* parked = GameObject::Create("parked")->AddComponent<Actor>();
+        parked->tag = "parked";
+        host.Step();
+        if (c.parkFirst) parked->set_enabled(false);
+        calls.clear();
+        first->act = [&] { c.act(later, parked); };
+        host.Step();
+        EXPECT_EQ(calls, c.thisFrame);
+        calls.clear();
+        host.Step();
+        EXPECT_EQ(calls, c.nextFrame);
+        g_calls = nullptr;
+    }
+}
+
+// One guard covers the whole walk, yet every throw is its own fault: throws in a row, at the
+// start and at the end of the list each cost only their own call.
+TEST(Faults, ThrowingUpdatesCostOnlyTheirOwnCall) {
+    Host host;
+    LogCapture capture;
+    std::vector<std::string> faults, calls;
+    g_calls = &calls;
+    World::Current()->onCallbackFault.Subscribe([&](const CallbackFault& f) { faults.push_back(f.where + ": " + f.what); });
+    struct Breaker : Component {
+        std::string tag;
+        void Update() override {
+            g_calls->push_back(tag);
+            throw std::runtime_error(tag + " broke");
+        }
+    };
+    auto breaker = [](const char* tag) { GameObject::Create(tag)->AddComponent<Breaker>()->tag = tag; };
+    auto actor = [](const char* tag) { GameObject::Create(tag)->AddComponent<Actor>()->tag = tag; };
+    breaker("b1");
+    actor("a1");
+    breaker("b2");
+    breaker("b3");
+    actor("a2");
+    breaker("b4");
+    host.RunFrames(2);
+    const std::vector<std::string> frame = {"b1", "a1", "b2", "b3", "a2", "b4"};
+    std::vector<std::string> twice = frame;
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, twice);
+    ASSERT_EQ(faults.size(), 8u);
+    EXPECT_EQ(faults[0], "Update: b1 broke");
+    EXPECT_EQ(faults[3], "Update: b4 broke");
+    EXPECT_EQ(faults[7], "Update: b4 broke");
     g_calls = nullptr;
 }
 
@@ -352,6 +447,29 @@ TEST(Destroy, ComponentAloneLeavesItsObject) {
     EXPECT_EQ(rr.get(), nullptr);
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
     EXPECT_TRUE(log.has("r.OnDestroy"));
+}
+
+// Components destroyed alone in one frame hear their callbacks in creation order, whatever the
+// order of the calls and wherever their memory lies (a large one comes from elsewhere).
+TEST(Destroy, ComponentsDestroyedAloneGoInCreationOrder) {
+    Host host;
+    CallbackLog log;
+    struct Large : Recorder {
+        char room[4096] = {};
+    };
+    auto* a = AddRecorder(GameObject::Create("a"), log, "a");
+    auto* b = GameObject::Create("b")->AddComponent<Large>();
+    b->log = &log;
+    b->tag = "b";
+    auto* c = AddRecorder(GameObject::Create("c"), log, "c");
+    host.Step();
+    log.lines.clear();
+    Destroy(c);
+    Destroy(a);
+    Destroy(b);
+    host.Step();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "c.OnDisable", "a.OnDestroy",
+                                                   "b.OnDestroy", "c.OnDestroy"}));
 }
 
 TEST(Templates, InstantiateBuildsBeforeAwake) {
