@@ -7,7 +7,8 @@
 //   stays close to balanced (height about 1.4 log2 n) whatever the order of insertion.
 // - `Query` visits every leaf whose box overlaps the given box; `RayCast` visits the leaves a
 //   ray segment crosses, nearest subtree first, and lets the visitor shorten the segment.
-// - Once it has grown, nothing allocates: freed nodes are reused and the walk stack is kept.
+// - Once it has grown, nothing allocates: freed nodes are reused, and walks keep their stack on
+//   the call stack.
 #pragma once
 
 #include <algorithm>
@@ -52,17 +53,18 @@ public:
     template <class F>
     void Query(const Aabb& box, F&& visit) const {
         if (root_ < 0) return;
-        stack_.clear();
-        stack_.push_back(root_);
-        while (!stack_.empty()) {
-            const Node& n = nodes_[stack_.back()];
-            stack_.pop_back();
+        int local[kLocalStack];
+        int* stack = walkStack(local, stack_);
+        int top = 0;
+        stack[top++] = root_;
+        while (top > 0) {
+            const Node& n = nodes_[stack[--top]];
             if (!n.box.Overlaps(box)) continue;
             if (n.leaf()) {
                 visit(n.payload);
             } else {
-                stack_.push_back(n.child1);
-                stack_.push_back(n.child2);
+                stack[top++] = n.child1;
+                stack[top++] = n.child2;
             }
         }
     }
@@ -72,13 +74,14 @@ public:
     void RayCast(Vector3 origin, Vector3 direction, float& maxT, F&& visit) const {
         if (root_ < 0) return;
         const Vector3 inv{1 / direction.x, 1 / direction.y, 1 / direction.z};
-        rayStack_.clear();
         float t0 = 0;
         if (!Slab(nodes_[root_].box, origin, inv, maxT, t0)) return;
-        rayStack_.push_back({root_, t0});
-        while (!rayStack_.empty()) {
-            const auto [id, entry] = rayStack_.back();
-            rayStack_.pop_back();
+        RayEntry local[kLocalStack];
+        RayEntry* stack = walkStack(local, rayStack_);
+        int top = 0;
+        stack[top++] = {root_, t0};
+        while (top > 0) {
+            const auto [id, entry] = stack[--top];
             if (entry > maxT) continue;
             const Node& n = nodes_[id];
             if (n.leaf()) {
@@ -91,16 +94,16 @@ public:
             // The nearer child goes on top of the stack.
             if (ha && hb) {
                 if (ta <= tb) {
-                    rayStack_.push_back({n.child2, tb});
-                    rayStack_.push_back({n.child1, ta});
+                    stack[top++] = {n.child2, tb};
+                    stack[top++] = {n.child1, ta};
                 } else {
-                    rayStack_.push_back({n.child1, ta});
-                    rayStack_.push_back({n.child2, tb});
+                    stack[top++] = {n.child1, ta};
+                    stack[top++] = {n.child2, tb};
                 }
             } else if (ha) {
-                rayStack_.push_back({n.child1, ta});
+                stack[top++] = {n.child1, ta};
             } else if (hb) {
-                rayStack_.push_back({n.child2, tb});
+                stack[top++] = {n.child2, tb};
             }
         }
     }
@@ -118,6 +121,17 @@ private:
         int node;
         float t;
     };
+    // A walk that pushes both children of each node it opens holds at most height + 1 entries.
+    // The tree stays balanced, so that fits on the call stack for any tree this side of billions
+    // of leaves; a taller one walks on the kept heap stack instead.
+    static constexpr int kLocalStack = 64;
+    template <class E>
+    E* walkStack(E* local, std::vector<E>& kept) const {
+        const auto need = static_cast<std::size_t>(nodes_[root_].height) + 2;
+        if (need <= kLocalStack) return local;
+        if (kept.size() < need) kept.resize(need);
+        return kept.data();
+    }
 
     // Where the ray enters the box, if it does before `maxT`.
     static bool Slab(const Aabb& b, Vector3 o, Vector3 inv, float maxT, float& tEnter) {

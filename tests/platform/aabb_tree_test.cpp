@@ -168,3 +168,28 @@ TEST(AabbTree, RayWalkVisitsEveryCrossedBoxAndHonoursAShortenedReach) {
         EXPECT_FLOAT_EQ(seenNearest, nearest);
     }
 }
+
+// Each walk keeps its own stack, so a visitor may walk the same tree again (a ray cast from
+// inside a query, a query from inside a query) and both walks still find everything.
+TEST(AabbTree, AWalkInsideAVisitFindsWhatItWouldAlone) {
+    Fixture f;
+    f.fill(0, 2000);
+    const Aabb outer{{-60, -10, 0}, {60, 10, 200}};
+    const std::set<int> alone = f.queried(outer);
+    std::set<int> nested;
+    std::size_t innerMismatches = 0;
+    int visits = 0;
+    f.tree.Query(outer, [&](int payload) {
+        nested.insert(payload);
+        if (++visits % 50 != 0) return;
+        const Aabb inner{{-20, -10, 100}, {20, 10, 140}};
+        std::set<int> got;
+        f.tree.Query(inner, [&](int p) { got.insert(p); });
+        float maxT = 1000;
+        f.tree.RayCast({0, 0, -1}, {0, 0, 1}, maxT, [&](int, float&) {});
+        innerMismatches += got != f.queried(inner);
+    });
+    EXPECT_EQ(nested, alone);
+    EXPECT_EQ(innerMismatches, 0u);
+    EXPECT_GT(visits, 50);
+}
