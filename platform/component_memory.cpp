@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #include "platform/scene_object.hpp"
 
@@ -54,6 +55,7 @@ struct SizeClass {
 // has somewhere to go back to.
 struct Store {
     std::array<SizeClass, kLargest / kGrain> classes;
+    std::vector<char*> slabs;  // kept, so that leak checkers see them held
 };
 
 Store& store() {
@@ -76,7 +78,9 @@ void* Component::operator new(std::size_t size) {
     if (sc.next == sc.end) {
         const std::size_t count = std::max<std::size_t>(1, kSlabBytes / block);
         // Slabs start on a cache line, so a component of a line's size takes exactly one.
-        sc.next = static_cast<char*>(::operator new(count * block, std::align_val_t{kLine}));
+        Store& s = store();
+        s.slabs.push_back(static_cast<char*>(::operator new(count * block, std::align_val_t{kLine})));
+        sc.next = s.slabs.back();
         sc.end = sc.next + count * block;
         CRITTER_POISON(sc.next, count * block);
     }
