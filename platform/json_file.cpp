@@ -102,7 +102,9 @@ Document Read(const std::filesystem::path& path, const std::string& source, Opti
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // Once it is known to be a regular file it is read the ordinary blocking way: some file
+        // systems answer a non-blocking read with "try again".
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
             text.resize(static_cast<std::size_t>(info.st_size));
             std::size_t have = 0;
             for (;;) {

@@ -9,6 +9,7 @@
 
 #include "args.hpp"
 #include "content_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +47,7 @@ TEST(WindowArgs, WindowOptionsAreReadAndChecked) {
 
 TEST(ContentDir, AskedFolderMustHoldContent) {
     // Unique per process: other checkouts may run the same tests at the same time.
-    const fs::path dir = fs::temp_directory_path() / ("critter_content_lookup_" + std::to_string(getpid()));
+    const fs::path dir = testing_support::UniqueTempDir("critter_content_lookup");
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     ContentLookup none = FindContentDir(dir.string());

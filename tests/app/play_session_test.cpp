@@ -22,6 +22,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -29,10 +30,8 @@ class PlaySessionTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        // The process id keeps two test runs at the same time (another build tree) apart.
-        dir = std::filesystem::temp_directory_path() /
-              ("critter_play_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
+        dir = testing_support::UniqueTempDir(std::string("critter_play_") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -8,6 +8,7 @@
 
 #include "platform/application.hpp"
 #include "platform/log.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ struct EnvVar {
 };
 
 struct ApplicationTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("critter-app-test-" + std::to_string(::getpid()));
+    fs::path dir = testing_support::UniqueTempDir("critter-app-test");
     void SetUp() override { ResetApplicationSettings(); }
     void TearDown() override {
         ResetApplicationSettings();

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -15,7 +16,7 @@ namespace {
 
 class DurableFile : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("critter-durable-" + std::to_string(::getpid()));
+    fs::path dir = testing_support::UniqueTempDir("critter-durable");
     std::string file = (dir / "save.json").string();
     void SetUp() override {
         fs::remove_all(dir);

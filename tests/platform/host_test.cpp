@@ -14,6 +14,7 @@
 #include "platform/prefs.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/time.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 
@@ -72,7 +73,7 @@ TEST(HostFrames, RunSecondsAndRunUntilFollowTheSimulatedClock) {
 }
 
 TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-test-" + std::to_string(::getpid()))).string();
+    std::string dir = (testing_support::UniqueTempDir("critter-run-host-test")).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});
@@ -90,7 +91,7 @@ TEST(HostData, PreferencesSurviveARestartAndReachDiskOnPause) {
 }
 
 TEST(HostData, SavesAskedForInAFrameMakeOneWriteAtItsEnd) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-frame-save-" + std::to_string(::getpid()))).string();
+    std::string dir = (testing_support::UniqueTempDir("critter-run-host-frame-save")).string();
     std::filesystem::remove_all(dir);
     struct Earner : Component {
         int coins = 0;
@@ -149,7 +150,7 @@ TEST(HostData, TestHostsKeepTheirDataApart) {
 // A player's folder gets every save flushed to the disk; the host's own scratch folder, deleted
 // when the host ends, is written over in place and never flushed.
 TEST(HostData, OnlySavesInThePlayersFolderAreFlushedToTheDisk) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-flush-" + std::to_string(::getpid()))).string();
+    std::string dir = (testing_support::UniqueTempDir("critter-run-host-flush")).string();
     std::filesystem::remove_all(dir);
     const auto saveOnce = [] {
         const int writes = durable_file::Writes(), flushes = durable_file::Flushes();
@@ -184,7 +185,7 @@ TEST(HostData, OnlySavesInThePlayersFolderAreFlushedToTheDisk) {
 }
 
 TEST(HostData, QuitSavesAndIsRemembered) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("critter-run-host-quit-" + std::to_string(::getpid()))).string();
+    std::string dir = (testing_support::UniqueTempDir("critter-run-host-quit")).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/json_file.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ TEST(JsonFile, GoodTextsParseUpToTheDepthLimitAndWithCommentsWhenAsked) {
 }
 
 TEST(JsonFile, ReadNamesTheFileAndRefusesWhatIsNotAReadableFile) {
-    const fs::path dir = fs::temp_directory_path() / ("critter-json-file-" + std::to_string(::getpid()));
+    const fs::path dir = testing_support::UniqueTempDir("critter-json-file");
     fs::create_directories(dir / "folder.json");
     std::ofstream(dir / "good.json") << R"({"levels": ["a"]})";
     std::ofstream(dir / "bad.json") << R"({"levels": )";

@@ -10,13 +10,14 @@
 #include "platform/application.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 struct PrefsTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("critter-prefs-test-" + std::to_string(::getpid()));
+    fs::path dir = testing_support::UniqueTempDir("critter-prefs-test");
     std::string file = (dir / "prefs.json").string();
 
     void SetUp() override {

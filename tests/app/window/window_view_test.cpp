@@ -34,6 +34,7 @@
 #include "platform/spline_follower.hpp"
 #include "platform/ui.hpp"
 #include "window_view.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -50,10 +51,8 @@ protected:
     window_view::Window window;
 
     void SetUp() override {
-        // Unique per process: other checkouts may run the same tests at the same time.
-        dir = fs::temp_directory_path() /
-              ("critter_window_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testing_support::UniqueTempDir(std::string("critter_window_") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -468,9 +467,8 @@ class WindowCommandTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("critter_window_cmd_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testing_support::UniqueTempDir(std::string("critter_window_cmd_") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -10,6 +10,7 @@
 
 #include "content/templates/creatures.hpp"
 #include "platform/log.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(LevelCatalog, TheShippedLevelsPlaceEveryKindAndFoodToSteerFor) {
 
 class LevelCatalogFiles : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("level_catalog_" + std::to_string(::getpid()));
+    fs::path dir = testing_support::UniqueTempDir("level_catalog");
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }

@@ -19,6 +19,7 @@
 #include "platform/services/phone.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -33,8 +34,9 @@ class BootConfigFiles : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("boot-config-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        // Called again by a test to start over from the shipped files.
+        if (!dir.empty()) fs::remove_all(dir);
+        dir = testing_support::UniqueTempDir("boot-config");
         fs::copy_file(kDataDir / "ad_setting.json", dir / "ad_setting.json", fs::copy_options::overwrite_existing);
         fs::copy_file(kDataDir / "boot_scene.json", dir / "boot_scene.json", fs::copy_options::overwrite_existing);
     }

@@ -44,6 +44,7 @@
 #include "platform/rendering.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(MainLevelRun, ATrackCageHoldsTheRunnerWhileItOpens) {
 // A copy of the shipped content with one level file broken.
 TEST(MainLevelContent, ABrokenLevelFileIsNamedAndItsIndexLoadsEmptyWithoutACrash) {
     Host host;
-    const fs::path dir = fs::temp_directory_path() / ("main_level_content_" + std::to_string(::getpid()));
+    const fs::path dir = testing_support::UniqueTempDir("main_level_content");
     fs::remove_all(dir);
     fs::copy(CRITTER_CONTENT_DIR, dir, fs::copy_options::recursive);
     std::ofstream(dir / "levels" / "level_02.json") << R"({"track": {"points": [[0,0,0],[0,0,50]]}, "gates": []})";
@@ -520,7 +521,7 @@ TEST_F(MainLevelScene, ThePrivacyButtonOpensTheConfiguredPage) {
 }
 
 TEST(MainLevelPrivacy, AMissingOrBadAddressFileIsAnErrorButNotTheGames) {
-    const fs::path dir = fs::temp_directory_path() / ("critter-privacy-" + std::to_string(::getpid()));
+    const fs::path dir = testing_support::UniqueTempDir("critter-privacy");
     fs::remove_all(dir);
     fs::copy(CRITTER_CONTENT_DIR, dir, fs::copy_options::recursive);
     struct Case {

@@ -18,6 +18,7 @@
 #include "platform/application.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -85,7 +86,7 @@ Progress LoadAndVerify(const fs::path& dir) {
 }
 
 TEST(ProgressUnderKill, FilesKilledMidSaveLoadVerifyAndNeverGoBackward) {
-    const fs::path dir = fs::temp_directory_path() / ("critter-kill-" + std::to_string(::getpid()));
+    const fs::path dir = testing_support::UniqueTempDir("critter-kill");
     fs::remove_all(dir);
     std::mt19937 random(20240301);
     std::uniform_int_distribution<int> pauseMicros(0, 30000);

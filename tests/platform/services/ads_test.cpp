@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/services/ads.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 using namespace platform::ads;
@@ -557,7 +558,7 @@ TEST(AdServiceSettings, NestingPastTheReadersLimitIsRefusedNotAStackOverflow) {
 }
 
 TEST(AdServiceSettings, LoadFileReadsJsonAndNamesTheFileOnError) {
-    auto dir = std::filesystem::temp_directory_path() / ("critter-ads-" + std::to_string(::getpid()));
+    auto dir = testing_support::UniqueTempDir("critter-ads");
     std::filesystem::create_directories(dir);
     {
         std::ofstream(dir / "good.json") << R"({"fill": {"rewarded": false}})";

@@ -9,6 +9,7 @@
 
 #include "platform/log.hpp"
 #include "platform/services/analytics.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 using namespace platform::analytics;
@@ -19,9 +20,8 @@ class AnalyticsTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("critter-analytics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testing_support::UniqueTempDir(std::string("critter-analytics-") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

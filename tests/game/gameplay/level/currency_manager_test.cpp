@@ -19,6 +19,7 @@
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(CurrencyManager, CreditsCountTheRunAndAreKeptAtOnce) {
 }
 
 TEST(CurrencyManager, CoinsSurviveAKillRightAfterACredit) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("wallet_kill_test-" + std::to_string(::getpid()))).string();
+    const std::string dir = (testing_support::UniqueTempDir("wallet_kill_test")).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});
@@ -141,7 +142,7 @@ TEST(CurrencyManager, CoinsSurviveAKillRightAfterACredit) {
 }
 
 TEST(CurrencyManager, PausingKeepsTheBalance) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("wallet_pause_test-" + std::to_string(::getpid()))).string();
+    const std::string dir = (testing_support::UniqueTempDir("wallet_pause_test")).string();
     std::filesystem::remove_all(dir);
     {
         Host host(Host::Options{1.0f / 60.0f, dir});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(LevelFile, UnreadableOrBrokenFilesAreErrorsNotCrashes) {
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("level_99.json: cannot be read"), std::string::npos);
 
-    auto dir = std::filesystem::temp_directory_path() / ("level_file_test-" + std::to_string(::getpid()));
+    auto dir = testing_support::UniqueTempDir("level_file_test");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "level_bad.json") << "{\"track\": {\"points\": [[0,0,0],";
     auto broken = Marrowind::LoadLevelFile((dir / "level_bad.json").string());
