@@ -210,7 +210,7 @@ float Autopilot::KeepClear(float wanted, float current) {
     auto add = [&](Component* piece, const char* kind, std::optional<int> badge, float margin, bool ends) {
         const auto at = track_.Along(piece->transform()->position(), kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
-        hazards.push_back({piece, at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
+        hazards.push_back({piece->id(), at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
     };
     const PlayFeed::Cast& cast = feed_.cast();
     ForEachInSight(cast.fallOffs, [&](Marrowind::CuttFail* f) {
@@ -282,7 +282,7 @@ template <class G>
 bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const char* what, const char* unit,
                         std::mt19937_64& random, float& lateral, float& ahead) {
     // The nearest row ahead whose gates still react.
-    const void* nearest = nullptr;
+    ObjectId nearest;
     float nearestAhead = 1e9f;
     auto rowPassed = [&](G* g) {
         const Collider* first = g->colliders.front().get();
@@ -302,7 +302,7 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
         const auto at = track_.Along(g->transform()->position(), kGateHorizon);
         spots_.emplace_back(g, at);
         if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) return;  // beside a side path
-        const void* id = g->colliders.front().get();
+        const ObjectId id = g->colliders.front().id();
         if (at->ahead < nearestAhead - 0.01f && id != nearest) {
             nearestAhead = at->ahead;
             nearest = id;
@@ -313,7 +313,7 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     std::vector<Component*>& row = row_;
     row.clear();
     ForEachInSight(pieces, [&](G* g) {
-        if (!g->colliders.empty() && g->colliders.front().get() == nearest && !feed_.Met(g)) row.push_back(g);
+        if (!g->colliders.empty() && g->colliders.front().id() == nearest && !feed_.Met(g)) row.push_back(g);
     });
     auto gate = [](Component* c) { return static_cast<G*>(c); };
 

@@ -105,14 +105,14 @@ private:
     };
     // A piece to keep out of the lane of, as this frame sees it.
     struct Hazard {
-        const void* id;
+        platform::ObjectId id;  // ids never come back, where a freed piece's address may
         float x, halfWidth, ahead;
         const char* kind;
         std::optional<int> badge;  // a run creature's level as its badge shows it
         bool ends = false;  // it ends the run (a fall-off, a hurdle), where a creature only hurts
     };
     struct Choice {
-        const void* row = nullptr;  // the row's identity: its first trigger
+        platform::ObjectId row;  // the row's identity: its first trigger
         platform::Ref<platform::Component> gate;
     };
     // The nearest gate row ahead of either kind (evolution gates by the creature's level, sword
@@ -154,7 +154,7 @@ private:
     std::vector<platform::Component*> row_;  // this frame's nearest gate row, likewise
     std::vector<std::pair<platform::Component*, std::optional<TrackSpot>>> spots_;  // and its gates' spots
     std::vector<Choice> choices_;
-    std::vector<const void*> dodged_;  // hazards already named in the log
+    std::vector<platform::ObjectId> dodged_;  // hazards already named in the log
     bool specialTapped_ = false;
     bool throwTap_ = false;
     double lastThrow_ = -1e9;

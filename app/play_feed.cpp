@@ -166,7 +166,7 @@ void PlayFeed::OnSceneLoaded(const Scene& scene) {
     ++sceneLoads_;
     met_.clear();
     passedRows_.clear();
-    payingZone_ = nullptr;
+    payingZone_ = {};
     shield_ = magnet_ = false;
     lastPanel_.clear();
     level_ = LevelNumber();

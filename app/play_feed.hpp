@@ -218,7 +218,7 @@ private:
     int hubVisits_ = 0;
     int bossesBeaten_ = 0;
     int cagesUnlocked_ = 0;
-    const void* payingZone_ = nullptr;  // the zone whose payments the log last named
+    platform::ObjectId payingZone_;  // the zone whose payments the log last named
     std::string lastPanel_;
     int coins_ = -1;
     std::vector<std::string> analyticsNames_;

@@ -66,12 +66,12 @@ void PlayFeed::ListenToTheHub() {
             std::to_string(CreatureLevel()));
     });
     Listen(LockChecker::OnPricePaid, [this](LockChecker* zone, int) {
-        if (payingZone_ == zone) return;
-        payingZone_ = zone;
+        if (payingZone_ == zone->id()) return;
+        payingZone_ = zone->id();
         Say("hub: pay-zone " + zone->name + " takes payment ($" + std::to_string(zone->RemainingPrice()) + " left)");
     });
     Listen(LockChecker::OnZoneUnlocked, [this](LockChecker* zone) {
-        payingZone_ = nullptr;
+        payingZone_ = {};
         if (dynamic_cast<CageBase*>(zone)) ++cagesUnlocked_;
         Say("hub: pay-zone " + zone->name + " unlocked");
     });

@@ -19,6 +19,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/gameplay/track/gate.hpp"
 #include "game/gameplay/track/pickups.hpp"
+#include "game/hub/lock_checker.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -94,6 +95,24 @@ TEST_F(PlayFeedTest, EncountersAreNamedWhenRaisedAndAMetPieceIsNeverPassed) {
     GameManagers::changeGameState.Invoke(GameState::Gameplay);
     EXPECT_EQ(feed.state(), GameState::Gameplay);
     EXPECT_EQ(lines.back(), "state Gameplay (level 1)");
+}
+
+// A pay-zone made after another has gone may be given the same memory; it is still a zone of
+// its own, and its first payment is named.
+TEST_F(PlayFeedTest, AZoneMadeWhereAnEndedOneLayIsNamedAtItsFirstPayment) {
+    auto* first = GameObject::Create("ZoneA")->AddComponent<LockChecker>();
+    first->name = "A";
+    LockChecker::OnPricePaid.Invoke(first, 10);
+    LockChecker::OnPricePaid.Invoke(first, 10);
+    const void* firstAt = first;
+    Destroy(first->gameObject());
+    host.Step();
+    auto* second = GameObject::Create("ZoneB")->AddComponent<LockChecker>();
+    second->name = "B";
+    if (second != firstAt) GTEST_SKIP() << "the second zone did not get the first one's memory";
+    LockChecker::OnPricePaid.Invoke(second, 10);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("hub: pay-zone A takes payment", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("hub: pay-zone B takes payment", 0) == 0; }), 1);
 }
 
 // The encounters of run creatures, walking enemies, junctions and cages, each named and counted
