@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/block_store.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
 #include "platform/routine.hpp"
@@ -87,10 +88,10 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
-    // Components live side by side in slabs by size (component_memory.cpp), so that a frame's
-    // walk over many of one kind reads memory in order.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    // Components live side by side in slabs by size (block_store.hpp), so that a frame's walk
+    // over many of one kind reads memory in order.
+    static void* operator new(std::size_t size) { return block_store::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
 
 protected:
     Component() = default;

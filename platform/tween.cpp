@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/block_store.hpp"
 #include "platform/event.hpp"
 #include "platform/log.hpp"
 #include "platform/scene_object.hpp"
@@ -21,45 +22,12 @@ namespace platform {
 
 namespace detail {
 
-// Storage for drivers, which are made and dropped with every tween: a freed block waits in a
-// list for its size and is handed out again, so a game that tweens all the time stops reaching
-// the heap once it has made the most drivers it runs at once. Tweens belong to the world, on the
-// frame's thread; blocks left in the lists at exit are still reachable from here.
-class DriverStorage {
-public:
-    static void* Take(std::size_t size) {
-        const std::size_t k = ClassOf(size);
-        if (k >= kClasses) return ::operator new(size);
-        if (Block* b = free_[k]) {
-            free_[k] = b->next;
-            return b;
-        }
-        return ::operator new(k * kStep);
-    }
-    static void Give(void* p, std::size_t size) noexcept {
-        const std::size_t k = ClassOf(size);
-        if (k >= kClasses) {
-            ::operator delete(p);
-            return;
-        }
-        auto* b = static_cast<Block*>(p);
-        b->next = free_[k];
-        free_[k] = b;
-    }
-
-private:
-    struct Block {
-        Block* next;
-    };
-    static constexpr std::size_t kStep = 16, kClasses = 33;  // up to 512 bytes
-    static std::size_t ClassOf(std::size_t size) { return std::max<std::size_t>(1, (size + kStep - 1) / kStep); }
-    static inline Block* free_[kClasses] = {};
-};
-
 class TweenDriver {
 public:
-    static void* operator new(std::size_t size) { return DriverStorage::Take(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { DriverStorage::Give(p, size); }
+    // Made and dropped with every tween: from the engine's block store, so that a game that
+    // tweens all the time stops reaching the heap once it runs its most tweens at once.
+    static void* operator new(std::size_t size) { return block_store::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
     virtual ~TweenDriver() = default;
     virtual void Startup(TweenRecord&) {}
     // `p`: eased progress in the current loop; `increments`: completed loops (Incremental).

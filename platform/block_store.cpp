@@ -1,21 +1,19 @@
-// Where components live. A frame walks its Update list in creation order and calls into every
-// component on it; components made one after another are therefore kept side by side, in slabs
-// by size class, instead of scattered among their objects' transforms, names and lists. A walk
-// over many of them then reads memory in order, which the caches and their prefetchers reward.
+// Where components and tween drivers live. A frame walks its Update list in creation order and
+// calls into every component on it; components made one after another are therefore kept side by
+// side, in slabs by size class, instead of scattered among their objects' transforms, names and
+// lists. A walk over many of them then reads memory in order, which the caches reward.
 //
 // Freed blocks go to their class's free list and are reused newest first; slabs are kept for the
 // life of the process (a scene that once held many components holds as many again without asking
-// the heap).
-// Components are made and destroyed on the main thread only, like the slot table behind handles,
-// so the store takes no lock. Under AddressSanitizer a free block stays poisoned until reused,
-// so a stale pointer into one is still caught.
+// the heap). The store takes no lock: its users live on the main thread.
+#include "platform/block_store.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
 #include <vector>
 
-#include "platform/scene_object.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CRITTER_ASAN 1
@@ -33,7 +31,7 @@
 #define CRITTER_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
-namespace platform {
+namespace platform::block_store {
 
 namespace {
 constexpr std::size_t kGrain = alignof(std::max_align_t);
@@ -66,7 +64,7 @@ Store& store() {
 std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
 }  // namespace
 
-void* Component::operator new(std::size_t size) {
+void* Take(std::size_t size) {
     if (size == 0 || size > kLargest) return ::operator new(size);
     const std::size_t block = Rounded(size);
     SizeClass& sc = store().classes[block / kGrain - 1];
@@ -90,7 +88,7 @@ void* Component::operator new(std::size_t size) {
     return p;
 }
 
-void Component::operator delete(void* p, std::size_t size) noexcept {
+void Give(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size == 0 || size > kLargest) {
         ::operator delete(p);
@@ -104,4 +102,4 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
     CRITTER_POISON(p, block);
 }
 
-}  // namespace platform
+}  // namespace platform::block_store
