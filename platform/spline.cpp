@@ -4,6 +4,8 @@
 #include "platform/spline.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +15,9 @@ namespace {
 double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN -> 0
 
 constexpr float kSamePointSq = 1e-10f;  // points closer than 1e-5 count as one
+
+// Revisions are never reused, so a kept projection cannot be read on another path's samples.
+std::atomic<std::uint64_t> lastRevision{0};
 
 }  // namespace
 
@@ -73,6 +78,7 @@ Vector3 SplinePath::CurveDerivative(int segment, float u) const {
 }
 
 void SplinePath::Rebuild() {
+    revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     samples_.clear();
     cumulative_.clear();
     // A point repeated in a row would make a zero-length segment, and Catmull-Rom would loop
@@ -162,12 +168,37 @@ Quaternion SplinePath::EvaluateRotation(double percent, Vector3 up) const {
     return Quaternion::LookRotation(EvaluateDirection(percent), up);
 }
 
-double SplinePath::Project(Vector3 point, double from, double to) const {
+bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const {
+    const double c0 = cumulative_[static_cast<size_t>(chord)];
+    const double c1 = cumulative_[static_cast<size_t>(chord) + 1];
+    const double span = c1 - c0;
+    if (span <= 0.0) return false;
+    // Part of this chord inside the range, as chord fractions.
+    const double lo = std::max(0.0, (dFrom - c0) / span);
+    const double hi = std::min(1.0, (dTo - c0) / span);
+    const Vector3 a = samples_[static_cast<size_t>(chord)];
+    const Vector3 ab = samples_[static_cast<size_t>(chord) + 1] - a;
+    double s = Vector3::Dot(point - a, ab) / ab.sqrMagnitude();
+    s = std::clamp(s, lo, hi);
+    distanceSq = (a + ab * static_cast<float>(s) - point).sqrMagnitude();
+    along = c0 + s * span;
+    return true;
+}
+
+double SplinePath::Project(Vector3 point, double from, double to) const { return ProjectKept(point, from, to).percent; }
+
+SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, double to) const {
     from = Clamp01(from);
     to = Clamp01(to);
     if (from > to) std::swap(from, to);
+    Projection kept;
+    kept.percent = from;
+    kept.point = point;
+    kept.from = from;
+    kept.to = to;
+    kept.revision = revision_;
     const double length = Length();
-    if (length <= 0.0) return from;
+    if (length <= 0.0) return kept;
     const double dFrom = from * length, dTo = to * length;
     double bestDistance = dFrom;
     float bestSq = INFINITY;
@@ -176,25 +207,51 @@ double SplinePath::Project(Vector3 point, double from, double to) const {
     // a short range costs its own chords, not the whole path's.
     const auto firstEnd = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom);
     for (int i = static_cast<int>(firstEnd - cumulative_.begin()) - 1; i < intervals; ++i) {
-        const double c0 = cumulative_[static_cast<size_t>(i)];
-        const double c1 = cumulative_[static_cast<size_t>(i) + 1];
-        if (c0 > dTo) break;
-        const double span = c1 - c0;
-        if (span <= 0.0) continue;
-        // Part of this chord inside the range, as chord fractions.
-        const double lo = std::max(0.0, (dFrom - c0) / span);
-        const double hi = std::min(1.0, (dTo - c0) / span);
-        const Vector3 a = samples_[static_cast<size_t>(i)];
-        const Vector3 ab = samples_[static_cast<size_t>(i) + 1] - a;
-        double s = Vector3::Dot(point - a, ab) / ab.sqrMagnitude();
-        s = std::clamp(s, lo, hi);
-        const float sq = (a + ab * static_cast<float>(s) - point).sqrMagnitude();
-        if (sq < bestSq) {
+        if (cumulative_[static_cast<size_t>(i)] > dTo) break;
+        float sq;
+        double along;
+        if (ChordSpot(i, point, dFrom, dTo, sq, along) && sq < bestSq) {
             bestSq = sq;
-            bestDistance = c0 + s * span;
+            bestDistance = along;
+            kept.chord = i;
         }
     }
-    return std::clamp(bestDistance / length, from, to);
+    kept.distanceSq = bestSq;
+    kept.along = bestDistance;
+    kept.percent = std::clamp(bestDistance / length, from, to);
+    return kept;
+}
+
+// The narrower range's scan meets the wider one's chords in the same order with the same
+// figures, except at its two ends, which it clips: when the wider range's choice is a whole
+// chord of the narrower one, it stays the choice unless an end chord comes as near (the first
+// end, scanned before it, wins a tie; the last does not).
+double SplinePath::Project(Vector3 point, double from, double to, const Projection& wider) const {
+    from = Clamp01(from);
+    to = Clamp01(to);
+    if (from > to) std::swap(from, to);
+    const double length = Length();
+    const int intervals = static_cast<int>(samples_.size()) - 1;
+    const int best = wider.chord;
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    if (wider.revision == revision_ && best >= 0 && best < intervals && length > 0.0 && wider.from <= from &&
+        to <= wider.to && same(wider.point.x, point.x) && same(wider.point.y, point.y) && same(wider.point.z, point.z)) {
+        const double dFrom = from * length, dTo = to * length;
+        if (cumulative_[static_cast<size_t>(best)] >= dFrom && cumulative_[static_cast<size_t>(best) + 1] <= dTo) {
+            const int first =
+                static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
+            const int last = std::min(
+                intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) - cumulative_.begin())) - 1;
+            const auto takes = [&](int end) {
+                float sq;
+                double along;
+                if (end == best || !ChordSpot(end, point, dFrom, dTo, sq, along)) return false;
+                return end < best ? sq <= wider.distanceSq : sq < wider.distanceSq;
+            };
+            if (!takes(first) && !takes(last)) return std::clamp(wider.along / length, from, to);
+        }
+    }
+    return Project(point, from, to);
 }
 
 double SplinePath::TravelPercent(double fromPercent, float distance) const {

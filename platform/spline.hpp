@@ -11,6 +11,8 @@
 // direction forward; nothing returns NaN.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -42,6 +44,22 @@ public:
     // Percent of the point nearest to `point` among those between percents from and to
     // (given either way round); on ties the earlier one.
     double Project(Vector3 point, double from = 0.0, double to = 1.0) const;
+    // A projection kept for projecting the same point again onto ranges inside its own: where on
+    // the path (and on which chord) the point's nearest spot within the range lies.
+    struct Projection {
+        double percent = 0;  // what Project returns for the range
+        Vector3 point;
+        double from = 0, to = 0;
+        std::uint64_t revision = 0;  // the path's samples it was found on
+        int chord = -1;              // none: no chord of the range has a length
+        float distanceSq = INFINITY;
+        double along = 0;  // arc distance of the nearest spot
+    };
+    Projection ProjectKept(Vector3 point, double from = 0.0, double to = 1.0) const;
+    // The same as Project(point, from, to), read from `wider` (a projection of the same point onto
+    // a range holding this one, on the path as it is now) when its nearest spot lies well inside
+    // the range, so only the range's two end chords are tested; else found anew.
+    double Project(Vector3 point, double from, double to, const Projection& wider) const;
     // Percent reached after moving `distance` (negative: backwards) from fromPercent, clamped
     // at the path's ends.
     double TravelPercent(double fromPercent, float distance) const;
@@ -55,6 +73,9 @@ private:
     // Sample interval holding the arc distance and the curve parameter there.
     void Locate(double percent, int& interval, int& segment, float& u) const;
     void Rebuild();
+    // The range's chord spot nearest to `point`, as Project weighs it (squared distance and arc
+    // distance), or false when the chord has no length.
+    bool ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const;
 
     std::vector<Vector3> points_;
     std::vector<Vector3> curve_;      // points_ without repeats in a row
@@ -62,6 +83,7 @@ private:
     bool closed_ = false;
     std::vector<Vector3> samples_;    // positions at equal parameter steps
     std::vector<double> cumulative_;  // arc length up to each sample
+    std::uint64_t revision_ = 0;      // new at each rebuild of the samples, unique in the process
 };
 
 }  // namespace platform

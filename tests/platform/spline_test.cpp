@@ -173,6 +173,56 @@ TEST(SplinePath, ProjectTiesGoToTheEarlierPassOnALongPath) {
     }
 }
 
+// A projection kept from a wider range answers every range inside it exactly as Project does,
+// ties and clipped ends included, and is passed over once the path or the point is another.
+TEST(SplinePath, AKeptProjectionAnswersEveryRangeInsideItAsProjectDoes) {
+    std::vector<Vector3> winding;
+    for (int i = 0; i < 60; ++i) {
+        const float t = static_cast<float>(i);
+        winding.push_back({12.0f * std::sin(t * 0.35f), 0.5f * std::sin(t * 0.1f), 4.0f * t - 60.0f * std::sin(t * 0.05f)});
+    }
+    std::vector<Vector3> hairpin;  // out and back 2 apart: probes between the legs tie
+    for (int i = 0; i <= 20; ++i) hairpin.push_back({static_cast<float>(i), 0, 0});
+    for (int i = 20; i >= 0; --i) hairpin.push_back({static_cast<float>(i), 0, 2});
+    const SplinePath paths[] = {SplinePath(winding), SplinePath(hairpin, SplinePath::Type::Linear), UnevenCurve()};
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (const SplinePath& path : paths) {
+        const double length = path.Length();
+        for (int n = 0; n < 300; ++n) {
+            // Probes off the path, on it, on a sample point (adjacent chords tie) and between legs.
+            Vector3 probe = path.EvaluatePosition(next());
+            if (n % 4 == 0) probe = probe + Vector3{static_cast<float>(next() * 30 - 15), 0, static_cast<float>(next() * 30 - 15)};
+            if (n % 4 == 1) probe = path.EvaluatePosition(std::round(next() * 40) / 40);
+            if (n % 4 == 2) probe = {static_cast<float>(std::round(next() * 40) / 2), 0, 1};
+            const double a = next(), b = next();
+            const SplinePath::Projection kept = path.ProjectKept(probe, std::min(a, b), std::max(a, b));
+            ASSERT_EQ(kept.percent, path.Project(probe, std::min(a, b), std::max(a, b)));
+            for (int m = 0; m < 8; ++m) {
+                double from = kept.from + (kept.to - kept.from) * next(), to = from + (kept.to - from) * next();
+                if (m == 0) from = std::round(from * length) / length;  // an end on a whole metre
+                if (m == 1) std::swap(from, to);
+                ASSERT_EQ(path.Project(probe, from, to, kept), path.Project(probe, from, to))
+                    << "probe " << probe.x << "," << probe.y << "," << probe.z << " in " << from << ".." << to;
+            }
+            // A range reaching outside the kept one is answered anew.
+            ASSERT_EQ(path.Project(probe, 0.0, 1.0, kept), path.Project(probe, 0.0, 1.0));
+        }
+    }
+
+    // Kept on one path, then the path moved and another point asked: Project's own answers.
+    SplinePath moved({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, SplinePath::Type::Linear);
+    const SplinePath::Projection kept = moved.ProjectKept({2, 0, 4});
+    EXPECT_EQ(moved.Project({2, 0, 4}, 0.1, 0.9, kept), moved.Project({2, 0, 4}, 0.1, 0.9));
+    EXPECT_EQ(moved.Project({8, 0, 12}, 0.0, 1.0, kept), moved.Project({8, 0, 12}, 0.0, 1.0));
+    moved.SetPoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
+    EXPECT_EQ(moved.Project({2, 0, 4}, 0.1, 0.9, kept), moved.Project({2, 0, 4}, 0.1, 0.9));
+    EXPECT_NEAR(moved.Project({2, 0, 4}, 0.0, 1.0, kept), 0.1, 1e-6);
+}
+
 TEST(SplinePath, TravelPercentMovesByDistance) {
     SplinePath line({{0, 0, 0}, {0, 0, 20}}, SplinePath::Type::Linear);
     EXPECT_NEAR(line.TravelPercent(0.25, 5.0f), 0.5, 1e-9);
