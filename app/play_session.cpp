@@ -359,7 +359,13 @@ int Session::Run() {
     {
         Host::Options hostOptions;
         hostOptions.dataDir = options_.dataDir;
-        host_ = std::make_unique<Host>(hostOptions);
+        try {
+            host_ = std::make_unique<Host>(hostOptions);
+        } catch (const std::exception& e) {
+            Phone::Reset();
+            Debug::SetSink(nullptr);
+            return Fail(e.what());
+        }
         Random::InitState(static_cast<int>(options_.seed & 0x7fffffff));
         logText_.reserve(kLogRoom);
         lineEnds_.reserve(kLogRoom / 64);

@@ -1,7 +1,10 @@
 #include "platform/host.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/application.hpp"
 #include "platform/durable_file.hpp"
@@ -22,12 +25,14 @@ Host::Host(Options options) : options_(options) {
     Statics::ResetForNewHost();
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
+        // With no folder of its own the host would keep its prefs in the working folder, where
+        // every later host would find them: better no host than one that remembers another's.
         std::string pattern = (std::filesystem::temp_directory_path() / "critter-run-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dataDir_ = pattern;
-            ownsDataDir_ = true;
-            durable_file::SetScratchFolder(dataDir_);
-        }
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make the host's data folder " + pattern + ": " + std::strerror(errno));
+        dataDir_ = pattern;
+        ownsDataDir_ = true;
+        durable_file::SetScratchFolder(dataDir_);
     }
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);

@@ -22,6 +22,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_session.hpp"
+#include "support/env_var.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -409,6 +410,22 @@ TEST_F(PlaySessionTest, ADataFolderThatCannotBeWrittenIsRefusedAtStart) {
     EXPECT_EQ(RunPlay(fresh, s, nullptr), 0) << "a folder that does not exist yet is made";
     EXPECT_TRUE(std::filesystem::exists(dir / "new" / "saves" / "prefs.json"));
     EXPECT_FALSE(std::filesystem::exists(dir / "new" / "saves" / ".critter-run-probe"));
+}
+
+// Without --data-dir the run keeps its saves in a scratch folder of its own; one that cannot be
+// made ends the run at once, where it once saved into the working folder for the next run to find.
+TEST_F(PlaySessionTest, AScratchFolderThatCannotBeMadeEndsTheRunAtStart) {
+    testing_support::EnvVar tmp("TMPDIR", "/proc");
+    PlayOptions o = Options(1);
+    o.dataDir.clear();
+    PlaySummary s;
+    std::vector<std::string> printed;
+    EXPECT_EQ(RunPlay(o, s, [&](const std::string& l) { printed.push_back(l); }), 1);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed.back().find("critter-run: cannot make the host's data folder /proc/"), std::string::npos)
+        << printed.back();
+    EXPECT_EQ(s.levelsPlayed, 0);
+    EXPECT_FALSE(std::filesystem::exists("prefs.json"));
 }
 
 // Saves that fail during the run once left exit code 0 and a summary that read as progress kept.

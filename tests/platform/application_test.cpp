@@ -8,29 +8,14 @@
 
 #include "platform/application.hpp"
 #include "platform/log.hpp"
+#include "support/env_var.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-// Sets an environment variable for one test and puts the old value back.
-struct EnvVar {
-    std::string name;
-    std::string old;
-    bool had;
-    EnvVar(const char* n, const char* value) : name(n) {
-        const char* v = std::getenv(n);
-        had = v != nullptr;
-        if (had) old = v;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~EnvVar() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
+using testing_support::EnvVar;
 
 struct ApplicationTest : ::testing::Test {
     fs::path dir = testing_support::UniqueTempDir("critter-app-test");

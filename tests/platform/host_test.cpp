@@ -14,6 +14,7 @@
 #include "platform/prefs.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/time.hpp"
+#include "support/env_var.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace platform;
@@ -145,6 +146,20 @@ TEST(HostData, TestHostsKeepTheirDataApart) {
     Host host;
     EXPECT_NE(host.dataDir(), first);
     EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+}
+
+// A host that cannot make its own folder refuses to start instead of keeping its prefs in the
+// working folder, where the next host would read them as its own.
+TEST(HostData, AHostWithoutAFolderOfItsOwnRefusesToStart) {
+    testing_support::EnvVar tmp("TMPDIR", "/proc");  // no folder can be made there, even by root
+    try {
+        Host host;
+        FAIL() << "a host started in " << host.dataDir();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/proc/critter-run-"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists("prefs.json"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("savedcoins"));
 }
 
 // A player's folder gets every save flushed to the disk; the host's own scratch folder, deleted
