@@ -1,6 +1,7 @@
 #include "autopilot.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -72,9 +73,14 @@ float HalfWidth(Component* piece, float fallback) {
 
 }  // namespace
 
-void Autopilot::TrackView::Take(const PlayFeed::Cast& cast) {
+void Autopilot::TrackView::Take(const PlayFeed::Cast& cast, int sceneLoads) {
     path_ = nullptr;
     eyes_.clear();
+    // Ids never come back, so a scene's spots only need letting go of when the next one loads.
+    if (sceneLoads != sceneLoads_) {
+        spots_.clear();
+        sceneLoads_ = sceneLoads;
+    }
     SplineFollower* follower = cast.follower.alive();
     SplineComputer* spline = follower ? follower->spline() : nullptr;
     if (!spline) return;
@@ -85,23 +91,72 @@ void Autopilot::TrackView::Take(const PlayFeed::Cast& cast) {
     eye_ = player ? player->transform()->position() : follower->transform()->position();
 }
 
+namespace {
+
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
+
+}  // namespace
+
 // Measured the way the player's own lane is (so a bend ahead does not shift the lanes). A
 // trampoline's throw can land the player ahead of or behind its runner, so the distance is the
 // player's own, not the runner's.
-std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(Vector3 world, float horizon) {
+std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component* piece, float horizon) {
     if (!path_) return std::nullopt;
+    const Vector3 world = piece->transform()->position();
     if (Vector3::Distance(world, eye_) > horizon + 5.0f) return std::nullopt;
     if (length_ <= 0) return std::nullopt;
     const double reach = (horizon + 10.0) / length_;
     auto eye = std::find_if(eyes_.begin(), eyes_.end(), [&](const Eye& e) { return e.horizon == horizon; });
     if (eye == eyes_.end()) {
-        eyes_.push_back({horizon, path_->Project(eye_, std::max(0.0, runner_ - reach), std::min(1.0, runner_ + reach))});
+        const double lo = std::max(0.0, runner_ - reach), hi = std::min(1.0, runner_ + reach);
+        // A wider horizon's range holds this one's: its projection of the eye answers it.
+        const Eye* wider = nullptr;
+        for (const Eye& e : eyes_)
+            if (e.horizon > horizon && (!wider || e.horizon > wider->horizon)) wider = &e;
+        if (wider) {
+            const SplinePath::Projection kept = wider->kept;
+            eyes_.push_back({horizon, path_->Project(eye_, lo, hi, kept), kept});
+        } else {
+            const SplinePath::Projection kept = path_->ProjectKept(eye_, lo, hi);
+            eyes_.push_back({horizon, kept.percent, kept});
+        }
         eye = eyes_.end() - 1;
     }
     const double from = eye->from;
-    const double p = path_->Project(world, std::max(0.0, from - 10.0 / length_), std::min(1.0, from + reach));
-    const Vector3 local = Quaternion::Inverse(path_->EvaluateRotation(p)) * (world - path_->EvaluatePosition(p));
-    return TrackSpot{static_cast<float>((p - from) * length_), local.x};
+    const double lo = std::max(0.0, from - 10.0 / length_), hi = std::min(1.0, from + reach);
+    auto [found, fresh] = spots_.try_emplace(Key(piece->id()));
+    Spot& spot = found->second;
+    const bool moved = !fresh && !SameBits(spot.at, world);
+    double p;
+    if (moved) {
+        // Creatures, walking enemies and sweeping gates move: this frame's range only.
+        spot.kept = path_->ProjectKept(world, lo, hi);
+        spot.whole = false;
+        spot.laneKnown = false;
+        p = spot.kept.percent;
+    } else {
+        // Seen standing, or on a path rebuilt since: where it lies is kept over the whole path.
+        if (fresh || !spot.whole || spot.kept.revision != eye->kept.revision) {
+            if (spot.kept.revision != eye->kept.revision) spot.laneKnown = false;
+            spot.kept = path_->ProjectKept(world, 0.0, 1.0);
+            spot.whole = true;
+        }
+        p = path_->Project(world, lo, hi, spot.kept);
+    }
+    spot.at = world;
+    if (!spot.laneKnown || std::bit_cast<std::uint64_t>(spot.percent) != std::bit_cast<std::uint64_t>(p)) {
+        const Vector3 local = Quaternion::Inverse(path_->EvaluateRotation(p)) * (world - path_->EvaluatePosition(p));
+        spot.percent = p;
+        spot.lane = local.x;
+        spot.laneKnown = true;
+    }
+    return TrackSpot{static_cast<float>((p - from) * length_), spot.lane};
 }
 
 void Autopilot::Release() {
@@ -175,7 +230,7 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) {
     ahead = kPickupHorizon;
     const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
-        const auto at = track_.Along(piece->transform()->position(), kPickupHorizon);
+        const auto at = track_.Along(piece, kPickupHorizon);
         if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
         ahead = at->ahead;
         lateral = at->lane;
@@ -208,7 +263,7 @@ float Autopilot::KeepClear(float wanted, float current) {
     std::vector<Hazard>& hazards = hazards_;
     hazards.clear();
     auto add = [&](Component* piece, const char* kind, std::optional<int> badge, float margin, bool ends) {
-        const auto at = track_.Along(piece->transform()->position(), kHazardHorizon);
+        const auto at = track_.Along(piece, kHazardHorizon);
         if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
         hazards.push_back({piece->id(), at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
     };
@@ -295,11 +350,11 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     auto spotOf = [&](Component* g) {
         for (const auto& [piece, at] : spots_)
             if (piece == g) return at;
-        return track_.Along(g->transform()->position(), kGateHorizon);
+        return track_.Along(g, kGateHorizon);
     };
     ForEachInSight(pieces, [&](G* g) {
         if (g->colliders.empty() || rowPassed(g)) return;
-        const auto at = track_.Along(g->transform()->position(), kGateHorizon);
+        const auto at = track_.Along(g, kGateHorizon);
         spots_.emplace_back(g, at);
         if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) return;  // beside a side path
         const ObjectId id = g->colliders.front().id();
@@ -377,7 +432,7 @@ void Autopilot::Steer() {
     if (!controller || !creature || !input) return;
     if (ThrowAtTheBoss()) return;
     if (TapBoostWhenReady()) return;
-    track_.Take(cast);
+    track_.Take(cast, feed_.sceneLoads());
 
     // The next gate row once it is close; before that whatever pickup comes first.
     float target = controller->transform()->localPosition().x;

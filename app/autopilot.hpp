@@ -25,17 +25,15 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
 #include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "platform/spline.hpp"
 #include "play_feed.hpp"
-
-namespace platform {
-class SplinePath;
-}
 
 namespace Marrowind {
 class Gate;
@@ -86,11 +84,13 @@ private:
     };
     // The runner's track as one steering frame reads it: the spline's path, the player's eye and
     // where the eye falls on the path for each horizon asked, taken once for the frame (nothing
-    // moves while the autopilot steers) instead of once for each piece it looks at.
+    // moves while the autopilot steers) instead of once for each piece it looks at. Where a piece
+    // lies along the path is kept from frame to frame while it stands still, so a frame tests only
+    // the ends of the piece's range of the track; a piece that moves is found anew each frame.
     class TrackView {
     public:
-        void Take(const PlayFeed::Cast& cast);
-        std::optional<TrackSpot> Along(platform::Vector3 world, float horizon);
+        void Take(const PlayFeed::Cast& cast, int sceneLoads);
+        std::optional<TrackSpot> Along(const platform::Component* piece, float horizon);
 
     private:
         const platform::SplinePath* path_ = nullptr;
@@ -100,8 +100,19 @@ private:
         struct Eye {
             float horizon;
             double from;
+            platform::SplinePath::Projection kept;
         };
         std::vector<Eye> eyes_;
+        struct Spot {
+            platform::Vector3 at;
+            platform::SplinePath::Projection kept;
+            bool whole = false;  // kept over the whole path, not one frame's range
+            bool laneKnown = false;
+            double percent = 0;  // where the lane below was measured
+            float lane = 0;
+        };
+        std::unordered_map<std::uint64_t, Spot> spots_;  // by the piece's id, for this scene
+        int sceneLoads_ = -1;
     };
     // A piece to keep out of the lane of, as this frame sees it.
     struct Hazard {
