@@ -122,6 +122,14 @@ std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component*
         if (wider) {
             const SplinePath::Projection kept = wider->kept;
             eyes_.push_back({horizon, path_->Project(eye_, lo, hi, kept), kept});
+        } else if (horizon < kHazardHorizon) {
+            // The pickups' horizon is asked with the hazards' one most frames: one projection
+            // over the wider range answers both.
+            const double outer = (kHazardHorizon + 10.0) / length_;
+            const SplinePath::Projection kept =
+                path_->ProjectKept(eye_, std::max(0.0, runner_ - outer), std::min(1.0, runner_ + outer));
+            eyes_.push_back({kHazardHorizon, kept.percent, kept});
+            eyes_.push_back({horizon, path_->Project(eye_, lo, hi, kept), kept});
         } else {
             const SplinePath::Projection kept = path_->ProjectKept(eye_, lo, hi);
             eyes_.push_back({horizon, kept.percent, kept});
