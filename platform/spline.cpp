@@ -106,6 +106,20 @@ void SplinePath::Rebuild() {
     total += Vector3::Distance(samples_.back(), last);
     samples_.push_back(last);
     cumulative_.push_back(total);
+    blocks_.clear();
+    const std::size_t chords = samples_.size() - 1;
+    for (std::size_t first = 0; first < chords; first += kBlockChords) {
+        const std::size_t end = std::min(chords, first + kBlockChords);  // the block's last sample
+        Vector3 lo = samples_[first], hi = samples_[first];
+        for (std::size_t i = first + 1; i <= end; ++i) {
+            const Vector3& q = samples_[i];
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+        }
+        Block block{(lo + hi) * 0.5f, 0.0f};
+        for (std::size_t i = first; i <= end; ++i) block.radius = std::max(block.radius, Vector3::Distance(samples_[i], block.centre));
+        blocks_.push_back(block);
+    }
 }
 
 void SplinePath::Locate(double percent, int& interval, int& segment, float& u) const {
@@ -168,7 +182,7 @@ Quaternion SplinePath::EvaluateRotation(double percent, Vector3 up) const {
     return Quaternion::LookRotation(EvaluateDirection(percent), up);
 }
 
-bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const {
+inline bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const {
     const double c0 = cumulative_[static_cast<size_t>(chord)];
     const double c1 = cumulative_[static_cast<size_t>(chord) + 1];
     const double span = c1 - c0;
@@ -205,9 +219,45 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
     const int intervals = static_cast<int>(samples_.size()) - 1;
     // Distances only grow along the path: the range's chords lie in one run, found by halving, so
     // a short range costs its own chords, not the whole path's.
-    const auto firstEnd = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom);
-    for (int i = static_cast<int>(firstEnd - cumulative_.begin()) - 1; i < intervals; ++i) {
-        if (cumulative_[static_cast<size_t>(i)] > dTo) break;
+    const int first =
+        static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
+    const int last = std::min(intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) -
+                                                          cumulative_.begin())) - 1;
+    // A block that lies wholly further off than a spot already found holds neither the nearest
+    // spot nor one as near, so the scan below, in order, passes over it and still ends on the
+    // first of the nearest, as a scan of every chord would. The guess is the spot of the block
+    // that the bounds put nearest; the margin covers rounding.
+    float guessSq = INFINITY;
+    const int firstBlock = first / kBlockChords, lastBlock = last / kBlockChords;
+    if (last >= first && lastBlock - firstBlock >= 2 && static_cast<int>(blocks_.size()) > lastBlock) {
+        int nearest = firstBlock;
+        float nearestBound = INFINITY;
+        for (int b = firstBlock; b <= lastBlock; ++b) {
+            const Block& block = blocks_[static_cast<size_t>(b)];
+            const float bound = Vector3::Distance(point, block.centre) - block.radius;
+            if (bound < nearestBound) {
+                nearestBound = bound;
+                nearest = b;
+            }
+        }
+        const int to = std::min(last, nearest * kBlockChords + kBlockChords - 1);
+        for (int i = std::max(first, nearest * kBlockChords); i <= to; ++i) {
+            float sq;
+            double along;
+            if (ChordSpot(i, point, dFrom, dTo, sq, along)) guessSq = std::min(guessSq, sq);
+        }
+    }
+    for (int i = first; i <= last;) {
+        if (guessSq < INFINITY && i % kBlockChords == 0) {
+            const Block& block = blocks_[static_cast<size_t>(i / kBlockChords)];
+            const float away = Vector3::Distance(point, block.centre);
+            const float margin = 0.01f + 1e-5f * (away + block.radius + point.magnitude());
+            const float bound = away - block.radius - margin;
+            if (bound > 0.0f && bound * bound > guessSq) {
+                i += kBlockChords;
+                continue;
+            }
+        }
         float sq;
         double along;
         if (ChordSpot(i, point, dFrom, dTo, sq, along) && sq < bestSq) {
@@ -215,6 +265,7 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
             bestDistance = along;
             kept.chord = i;
         }
+        ++i;
     }
     kept.distanceSq = bestSq;
     kept.along = bestDistance;

@@ -84,6 +84,14 @@ private:
     std::vector<Vector3> samples_;    // positions at equal parameter steps
     std::vector<double> cumulative_;  // arc length up to each sample
     std::uint64_t revision_ = 0;      // new at each rebuild of the samples, unique in the process
+    // A sphere round each run of kBlockChords chords, so a projection passes over the runs that
+    // lie further off than a spot it has already found.
+    static constexpr int kBlockChords = 8;
+    struct Block {
+        Vector3 centre;
+        float radius = 0;
+    };
+    std::vector<Block> blocks_;
 };
 
 }  // namespace platform
