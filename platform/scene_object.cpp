@@ -72,6 +72,26 @@ void Transform::queueForPhysics(bool rebind) {
     detail::PhysicsTransformMoved(this, rebind);
 }
 
+void Transform::forget(std::uint8_t own) {
+    cached_ &= static_cast<std::uint8_t>(~own);
+    // Everything below hangs on this transform: all of it goes.
+    auto below = [](auto& self, Transform* t) -> void {
+        for (Transform* c : t->children_) {
+            if (!c->cachedBelow_) continue;
+            c->cached_ = 0;
+            c->cachedBelow_ = false;
+            self(self, c);
+        }
+    };
+    below(below, this);
+    cachedBelow_ = cached_ != 0;
+}
+
+void Transform::remember(std::uint8_t what) const {
+    cached_ |= what;
+    for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
     for (const Transform* t = this; t; t = t->parent_)
         p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
@@ -83,28 +103,45 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return SafeDivide(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    if (!(cached_ & kWorldPosition)) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        remember(kWorldPosition);
+    }
+    return worldPosition_;
+}
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    touched();
+    changed(kWorldPosition);
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    return q;
+    if (!parent_) return localRotation_;
+    if (!(cached_ & kWorldRotation)) {
+        Quaternion q = localRotation_;
+        for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+        worldRotation_ = q;
+        remember(kWorldRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    touched();
+    changed(kWorldRotation);
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
-    return s;
+    if (!parent_) return localScale_;
+    if (!(cached_ & kWorldScale)) {
+        Vector3 s = localScale_;
+        for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+        worldScale_ = s;
+        remember(kWorldScale);
+    }
+    return worldScale_;
 }
 
 void Transform::Translate(Vector3 delta, bool worldSpace) {
@@ -139,6 +176,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     // looked up again.
     for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ -= physicsBelow_;
     parent_ = newParent;
+    if (cachedBelow_) forget(kWorldPosition | kWorldRotation | kWorldScale);
     for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ += physicsBelow_;
     if (parent_) parent_->children_.push_back(this);
     if (physicsBelow_ > 0) queueForPhysics(true);
@@ -146,6 +184,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         localScale_ = parent_ ? SafeDivide(scale, parent_->lossyScale()) : scale;
+        changed(kWorldScale);
     }
     if (parent_) {
         // A child belongs to its parent's scene, whatever scene it was made in.

@@ -151,26 +151,26 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
-        touched();
+        changed(kWorldPosition);
     }
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q.normalized();
-        touched();
+        changed(kWorldRotation);
     }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) {
         localRotation_ = Quaternion::Euler(e);
-        touched();
+        changed(kWorldRotation);
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
-        touched();
+        changed(kWorldScale);
     }
     Vector3 lossyScale() const;
 
@@ -215,6 +215,25 @@ private:
         if (physicsBelow_ > 0 && !physicsQueued_) queueForPhysics(false);
     }
     void queueForPhysics(bool rebind);
+
+    // World position, rotation and scale are kept once worked out, each exactly as the walk up
+    // the parents gives it, until this transform's own value or any parent's changes. A change
+    // clears the value it affects here and every cached value below; the walk down skips
+    // subtrees that hold nothing cached, so moving an object whose children are never read
+    // costs nothing more.
+    static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
+    void changed(std::uint8_t own) {
+        if (cachedBelow_) forget(own);
+        touched();
+    }
+    void forget(std::uint8_t own);
+    void remember(std::uint8_t what) const;
+
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable std::uint8_t cached_ = 0;      // which of the three above hold
+    mutable bool cachedBelow_ = false;     // something here or below is cached; true for every parent too
 
     Vector3 localPosition_;
     Quaternion localRotation_;

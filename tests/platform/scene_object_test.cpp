@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,81 @@ TEST(Transforms, ParentingKeepsWorldOrLocal) {
     EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
     other->transform()->SetAsFirstSibling();
     EXPECT_EQ(parent->transform()->GetChild(0), other->transform());
+}
+
+namespace {
+// The world values walked up the parents from the local ones, the long way, every time.
+Vector3 WalkedPosition(const Transform* t) {
+    Vector3 p = t->localPosition();
+    for (const Transform* a = t->parent(); a; a = a->parent())
+        p = a->localRotation() * Vector3::Scale(a->localScale(), p) + a->localPosition();
+    return p;
+}
+Quaternion WalkedRotation(const Transform* t) {
+    Quaternion q = t->localRotation();
+    for (const Transform* a = t->parent(); a; a = a->parent()) q = a->localRotation() * q;
+    return q;
+}
+Vector3 WalkedScale(const Transform* t) {
+    Vector3 s = t->localScale();
+    for (const Transform* a = t->parent(); a; a = a->parent()) s = Vector3::Scale(a->localScale(), s);
+    return s;
+}
+}  // namespace
+
+// World values are kept between reads; whatever changes, at whatever depth and in whatever
+// order the reads come, each must still be exactly the walk up the parents.
+TEST(Transforms, KeptWorldValuesAlwaysMatchTheWalkUpTheParents) {
+    Host host;
+    std::vector<Transform*> ts;
+    for (int i = 0; i < 12; ++i) {
+        // Three chains of four, so that changes reach children, grandchildren and strangers.
+        Transform* parent = i % 4 == 0 ? nullptr : ts.back();
+        ts.push_back(GameObject::Create("t" + std::to_string(i), parent)->transform());
+        ts.back()->SetLocalPosition({float(i), 1.5f, -0.5f * float(i)});
+        ts.back()->SetLocalRotation(Quaternion::Euler(float(7 * i), float(11 * i), 3.0f));
+        ts.back()->SetLocalScale({1.0f + 0.1f * float(i % 3), 1, 0.5f + 0.25f * float(i % 2)});
+    }
+    std::uint32_t seed = 19;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto value = [&] { return float(next(200)) * 0.1f - 10.0f; };
+    for (int step = 0; step < 3000; ++step) {
+        Transform* t = ts[next(12)];
+        switch (next(10)) {
+            case 0: t->SetLocalPosition({value(), value(), value()}); break;
+            case 1: t->SetLocalRotation(Quaternion::Euler(value() * 9, value() * 9, value() * 9)); break;
+            case 2: t->SetLocalScale({1 + value() * 0.05f, 1, 1 - value() * 0.05f}); break;
+            case 3: t->SetPosition({value(), value(), value()}); break;
+            case 4: t->SetRotation(Quaternion::Euler(value() * 9, value() * 9, 0)); break;
+            case 5: t->SetLocalEulerAngles({value() * 9, 0, value() * 9}); break;
+            case 6: t->Translate({value(), 0, value()}); break;
+            case 7: {
+                Transform* to = next(4) == 0 ? nullptr : ts[next(12)];
+                t->SetParent(to, next(2) == 0);  // refused under its own child
+                break;
+            }
+            default: {
+                // Reads that fill the kept values, children and parents in either order.
+                Transform* r = ts[next(12)];
+                (void)r->position();
+                (void)r->rotation();
+                (void)r->lossyScale();
+                break;
+            }
+        }
+        // Checking everything fills every kept value, so it comes now and then only: between
+        // checks some values are kept and others not.
+        if (step % 5 != 4) continue;
+        for (std::size_t k = next(12), n = 0; n < ts.size(); ++n, k = (k + 5) % ts.size()) {
+            const Transform* r = ts[k];
+            ASSERT_EQ(r->position(), WalkedPosition(r)) << "step " << step << ", t" << k;
+            ASSERT_EQ(r->rotation(), WalkedRotation(r)) << "step " << step << ", t" << k;
+            ASSERT_EQ(r->lossyScale(), WalkedScale(r)) << "step " << step << ", t" << k;
+        }
+    }
 }
 
 namespace {
