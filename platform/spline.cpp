@@ -163,6 +163,10 @@ Vector3 SplinePath::EvaluateDirection(double percent) const {
     int interval, segment;
     float u;
     Locate(percent, interval, segment, u);
+    return DirectionAt(interval, segment, u);
+}
+
+Vector3 SplinePath::DirectionAt(int interval, int segment, float u) const {
     Vector3 dir = CurveDerivative(segment, u).normalized();
     if (dir.sqrMagnitude() > 0.0f) return dir;
     // Stalled on coincident points: take the nearest chord that moves, ahead first.
@@ -180,6 +184,22 @@ Vector3 SplinePath::EvaluateDirection(double percent) const {
 
 Quaternion SplinePath::EvaluateRotation(double percent, Vector3 up) const {
     return Quaternion::LookRotation(EvaluateDirection(percent), up);
+}
+
+SplinePath::Frame SplinePath::Evaluate(double percent, Vector3 up) const {
+    Frame f;
+    if (SegmentCount() == 0) {
+        f.position = points_.empty() ? Vector3::zero() : points_.front();
+        f.direction = Vector3::forward();
+    } else {
+        int interval, segment;
+        float u;
+        Locate(percent, interval, segment, u);
+        f.position = CurvePoint(segment, u);
+        f.direction = Length() <= 0.0 ? Vector3::forward() : DirectionAt(interval, segment, u);
+    }
+    f.rotation = Quaternion::LookRotation(f.direction, up);
+    return f;
 }
 
 inline bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const {

@@ -41,6 +41,14 @@ public:
     Vector3 EvaluateDirection(double percent) const;
     // Looks along EvaluateDirection with the given up.
     Quaternion EvaluateRotation(double percent, Vector3 up = Vector3::up()) const;
+    // Position, direction and rotation at one percent, the segment found once: each equal to
+    // what EvaluatePosition, EvaluateDirection and EvaluateRotation give there.
+    struct Frame {
+        Vector3 position;
+        Vector3 direction;
+        Quaternion rotation;
+    };
+    Frame Evaluate(double percent, Vector3 up = Vector3::up()) const;
     // Percent of the point nearest to `point` among those between percents from and to
     // (given either way round); on ties the earlier one.
     double Project(Vector3 point, double from = 0.0, double to = 1.0) const;
@@ -72,6 +80,7 @@ private:
     Vector3 CurveDerivative(int segment, float u) const;
     // Sample interval holding the arc distance and the curve parameter there.
     void Locate(double percent, int& interval, int& segment, float& u) const;
+    Vector3 DirectionAt(int interval, int segment, float u) const;
     void Rebuild();
     // The range's chord spot nearest to `point`, as Project weighs it (squared distance and arc
     // distance), or false when the chord has no length.

@@ -94,10 +94,11 @@ void SplineFollower::apply() {
     Transform* t = transform();
     if (!s || !t) return;
     const SplinePath& path = s->path();
+    const SplinePath::Frame frame = path.Evaluate(percent_);
     result_.percent = percent_;
-    result_.direction = path.EvaluateDirection(percent_);
-    result_.rotation = path.EvaluateRotation(percent_);
-    result_.position = path.EvaluatePosition(percent_) + result_.rotation * offset;
+    result_.direction = frame.direction;
+    result_.rotation = frame.rotation;
+    result_.position = frame.position + result_.rotation * offset;
     t->SetPosition(result_.position);
     if (applyRotation) t->SetRotation(result_.rotation);
 }

@@ -297,3 +297,27 @@ TEST(SplinePath, ChangesRebuildTheTable) {
     ExpectNear(path.EvaluatePosition(1.0), {0, 0, 0});
     EXPECT_GT(path.Length(), 20.0);
 }
+
+TEST(SplinePath, OneEvaluationGivesExactlyWhatTheThreeSeparateOnesGive) {
+    const std::vector<SplinePath> paths = {
+        UnevenCurve(),
+        SplinePath({{0, 0, 0}, {3, 0, 1}, {5, 2, 7}}, SplinePath::Type::Linear),
+        SplinePath({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, SplinePath::Type::CatmullRom, true),
+        SplinePath({{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}),  // stalls on repeats
+        SplinePath({{0, 0, 0}, {0, 5, 0}}),                                   // straight up
+        SplinePath({{1, 1, 1}, {1, 1, 1}}),                                   // no length
+        SplinePath({{1, 2, 3}}),
+        SplinePath(),
+    };
+    const Vector3 tilted = Vector3(0.3f, 1, 0).normalized();
+    for (const SplinePath& path : paths) {
+        for (double p : {-0.5, 0.0, 1e-9, 0.013, 0.25, 0.5, 0.77777, 0.999999, 1.0, 3.0, std::nan("")}) {
+            for (Vector3 up : {Vector3::up(), tilted}) {
+                const SplinePath::Frame f = path.Evaluate(p, up);
+                EXPECT_EQ(f.position, path.EvaluatePosition(p)) << p;
+                EXPECT_EQ(f.direction, path.EvaluateDirection(p)) << p;
+                EXPECT_EQ(f.rotation, path.EvaluateRotation(p, up)) << p;
+            }
+        }
+    }
+}
