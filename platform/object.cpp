@@ -9,11 +9,13 @@
 
 namespace platform {
 
+namespace detail {
+const RegistrySlot* registrySlots = nullptr;
+std::uint32_t registrySize = 0;
+}  // namespace detail
+
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = detail::RegistrySlot;
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is the empty handle
     std::vector<std::uint32_t> free;
@@ -36,6 +38,9 @@ Object::Object() {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
     }
+    // The storage may have moved; the inlined lookup reads it from here.
+    detail::registrySlots = t.slots.data();
+    detail::registrySize = static_cast<std::uint32_t>(t.slots.size());
     t.slots[index].object = this;
     id_ = {index, t.slots[index].generation};
     ++t.live;
@@ -60,13 +65,6 @@ Object::~Object() {
 }
 
 namespace ObjectRegistry {
-Object* Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    Table& t = table();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-}
 std::size_t LiveCount() { return table().live; }
 std::size_t RetiredCount() { return table().retired; }
 void AgeFreeSlotsForTesting(std::uint32_t generation) {

@@ -55,8 +55,23 @@ private:
     bool destroyRequested_ = false;
 };
 
+namespace detail {
+struct RegistrySlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The slot table's storage, seen here so that resolving a handle, done many times a frame, is
+// inlined. Slot 0 never holds an object, so the empty handle needs no test of its own.
+extern const RegistrySlot* registrySlots;
+extern std::uint32_t registrySize;
+}  // namespace detail
+
 namespace ObjectRegistry {
-Object* Resolve(ObjectId id);
+inline Object* Resolve(ObjectId id) {
+    if (id.index >= detail::registrySize) return nullptr;
+    const detail::RegistrySlot& s = detail::registrySlots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 // Number of live objects; tests use it to see that a flush really freed what it destroyed.
 std::size_t LiveCount();
 // Slots that ran out of generations and are never used again.
