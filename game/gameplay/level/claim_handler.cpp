@@ -96,7 +96,17 @@ void NameLookAt::Update() {
     platform::Camera* cam = refs ? refs->mainCam.alive() : nullptr;
     if (!cam) cam = platform::Camera::main();
     if (!cam) return;
-    const platform::Vector3 away = transform()->position() - cam->transform()->position();
+    platform::Transform* t = transform();
+    const platform::Vector3 away = t->position() - cam->transform()->position();
     if (away.sqrMagnitude() <= 0) return;
-    transform()->SetRotation(platform::Quaternion::LookRotation(away));
+    const platform::Transform* parent = t->parent();
+    const platform::Quaternion parentRotation = parent ? parent->rotation() : platform::Quaternion::identity();
+    const bool sameAway = turned_ && away == away_;
+    if (sameAway && parentRotation == parentRotation_ && t->localRotation() == local_) return;
+    if (!sameAway) look_ = platform::Quaternion::LookRotation(away);
+    t->SetRotation(look_);
+    turned_ = true;
+    away_ = away;
+    parentRotation_ = parentRotation;
+    local_ = t->localRotation();
 }

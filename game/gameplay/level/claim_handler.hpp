@@ -44,8 +44,17 @@ public:
     void Awake() override;
 };
 
-// Turns a world-space label so that it reads correctly from the main camera.
+// Turns a world-space label so that it reads correctly from the main camera. A label that
+// keeps its place to the camera and under an unturned parent is already turned right, and is
+// left as it is.
 class NameLookAt : public platform::Component {
 public:
     void Update() override;
+
+private:
+    bool turned_ = false;            // the three below hold the last turn made
+    platform::Vector3 away_;         // the camera to the label then
+    platform::Quaternion parentRotation_;
+    platform::Quaternion local_;     // the label's own rotation it gave
+    platform::Quaternion look_;      // the world rotation it asked for
 };
