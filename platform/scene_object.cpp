@@ -100,7 +100,7 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
-    return SafeDivide(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+    return SafeDivide(localInverse() * (p - localPosition_), localScale_);
 }
 
 Vector3 Transform::position() const {
@@ -129,8 +129,24 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    changed(kWorldRotation);
+    localRotation_ = (parent_ ? parent_->inverseRotation() * q : q).normalized();
+    changed(kRotationChange);
+}
+
+Quaternion Transform::inverseRotation() const {
+    if (!(cached_ & kWorldInverse)) {
+        worldInverse_ = Quaternion::Inverse(rotation());
+        remember(kWorldInverse);
+    }
+    return worldInverse_;
+}
+
+Quaternion Transform::localInverse() const {
+    if (!(cached_ & kLocalInverse)) {
+        localInverse_ = Quaternion::Inverse(localRotation_);
+        remember(kLocalInverse);
+    }
+    return localInverse_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -176,7 +192,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     // looked up again.
     for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ -= physicsBelow_;
     parent_ = newParent;
-    if (cachedBelow_) forget(kWorldPosition | kWorldRotation | kWorldScale);
+    if (cachedBelow_) forget(kEverything);
     for (Transform* t = parent_; t && physicsBelow_ > 0; t = t->parent_) t->physicsBelow_ += physicsBelow_;
     if (parent_) parent_->children_.push_back(this);
     if (physicsBelow_ > 0) queueForPhysics(true);

@@ -158,14 +158,14 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q.normalized();
-        changed(kWorldRotation);
+        changed(kRotationChange);
     }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) {
         localRotation_ = Quaternion::Euler(e);
-        changed(kWorldRotation);
+        changed(kRotationChange);
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
@@ -181,7 +181,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return inverseRotation() * world; }
     void Translate(Vector3 delta, bool worldSpace = false);
     void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
@@ -221,18 +221,26 @@ private:
     // clears the value it affects here and every cached value below; the walk down skips
     // subtrees that hold nothing cached, so moving an object whose children are never read
     // costs nothing more.
-    static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
+    // The inverses of the world and the local rotation are kept the same way, for the moves
+    // that set world values under a parent.
+    static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4, kWorldInverse = 8,
+                                  kLocalInverse = 16, kEverything = 31;
+    static constexpr std::uint8_t kRotationChange = kWorldRotation | kWorldInverse | kLocalInverse;
     void changed(std::uint8_t own) {
         if (cachedBelow_) forget(own);
         touched();
     }
     void forget(std::uint8_t own);
     void remember(std::uint8_t what) const;
+    Quaternion inverseRotation() const;
+    Quaternion localInverse() const;
 
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_{1, 1, 1};
-    mutable std::uint8_t cached_ = 0;      // which of the three above hold
+    mutable Quaternion worldInverse_;
+    mutable Quaternion localInverse_;
+    mutable std::uint8_t cached_ = 0;      // which of the five above hold
     mutable bool cachedBelow_ = false;     // something here or below is cached; true for every parent too
 
     Vector3 localPosition_;

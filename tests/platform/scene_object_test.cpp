@@ -133,6 +133,14 @@ Quaternion WalkedRotation(const Transform* t) {
     for (const Transform* a = t->parent(); a; a = a->parent()) q = a->localRotation() * q;
     return q;
 }
+// World to local, the long way: through every parent's inverse from the root down.
+Vector3 WalkedInverse(const Transform* t, Vector3 w) {
+    const Vector3 p = t->parent() ? WalkedInverse(t->parent(), w) : w;
+    const Vector3 v = Quaternion::Inverse(t->localRotation()) * (p - t->localPosition());
+    const Vector3 s = t->localScale();
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
 Vector3 WalkedScale(const Transform* t) {
     Vector3 s = t->localScale();
     for (const Transform* a = t->parent(); a; a = a->parent()) s = Vector3::Scale(a->localScale(), s);
@@ -191,6 +199,10 @@ TEST(Transforms, KeptWorldValuesAlwaysMatchTheWalkUpTheParents) {
             ASSERT_EQ(r->position(), WalkedPosition(r)) << "step " << step << ", t" << k;
             ASSERT_EQ(r->rotation(), WalkedRotation(r)) << "step " << step << ", t" << k;
             ASSERT_EQ(r->lossyScale(), WalkedScale(r)) << "step " << step << ", t" << k;
+            const Vector3 probe{1.25f, -2, 3};
+            ASSERT_EQ(r->InverseTransformPoint(probe), WalkedInverse(r, probe)) << "step " << step << ", t" << k;
+            ASSERT_EQ(r->InverseTransformDirection(probe), Quaternion::Inverse(WalkedRotation(r)) * probe)
+                << "step " << step << ", t" << k;
         }
     }
 }
