@@ -1,11 +1,13 @@
-// Memory for the engine's many small objects that come and go every frame (components, tween
-// drivers): blocks by size class, cut from slabs kept for the life of the process, a freed block
-// handed out again newest first. A steady game stops reaching the heap once it has made the most
-// it holds at once, and objects made one after another lie side by side. Main thread only; under
-// AddressSanitizer a free block stays poisoned until it is handed out again.
+// Memory for the engine's many small objects that come and go every frame (components, game
+// objects and their lists, tween drivers): blocks by size class, cut from slabs kept for the
+// life of the process, a freed block handed out again newest first. A steady game stops reaching
+// the heap once it has made the most it holds at once, and objects made one after another lie
+// side by side. Main thread only; under AddressSanitizer a free block stays poisoned until it is
+// handed out again.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace platform::block_store {
 
@@ -14,5 +16,21 @@ namespace platform::block_store {
 void* Take(std::size_t size);
 // Gives back a block from `Take` with the same `size`.
 void Give(void* p, std::size_t size) noexcept;
+
+// For the small lists every object carries (its components, its children), so that an object
+// made in a frame finds their storage in the store like its components.
+template <class T>
+struct Allocator {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "the store aligns no further");
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+    friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+template <class T>
+using Vector = std::vector<T, Allocator<T>>;
 
 }  // namespace platform::block_store

@@ -191,7 +191,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const block_store::Vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -247,7 +247,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    block_store::Vector<Transform*> children_;
     int physicsBelow_ = 0;       // colliders in the physics world at or below this transform
     int physicsFirst_ = -1;      // the first of this object's colliders there (the world's handle)
     bool physicsQueued_ = false;  // waiting for the physics world's next refit
@@ -294,6 +294,11 @@ public:
     std::size_t componentCount() const { return components_.size(); }
     Component* componentAt(std::size_t i) const { return components_[i].get(); }
 
+    // In the store beside the components, so that a template made in a frame asks nothing of
+    // the heap for its objects.
+    static void* operator new(std::size_t size) { return block_store::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
+
 private:
     friend class World;
     friend class Transform;
@@ -302,7 +307,7 @@ private:
 
     std::string name_;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    block_store::Vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     int sceneHandle_ = 0;

@@ -185,9 +185,10 @@ void World::BeginBuild() { ++buildDepth_; }
 void World::EndBuild() {
     if (buildDepth_ == 0) return;
     if (--buildDepth_ > 0) return;
-    std::vector<Component*> queue;
-    queue.swap(buildQueue_);
-    for (Component* c : queue) {
+    // Swapped with a lent list, so both keep their storage for the next template made in a frame.
+    ScratchList<Component*> queue;
+    queue->swap(buildQueue_);
+    for (Component* c : *queue) {
         if (c->destroyRequested() || c->awoken_) continue;
         if (!c->gameObject_->activeInHierarchy_) continue;  // made later, when first activated
         awaken(c);
