@@ -8,10 +8,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <variant>
+
+#include "platform/block_store.hpp"
 
 namespace platform {
 
@@ -40,6 +43,12 @@ public:
         Handle child;   // routine this one awaits
         Handle parent;  // routine awaiting this one
         std::exception_ptr error;
+
+        // A routine is often started in a frame by a one-off event; its frame comes from the
+        // store the components use, so starting one asks nothing of the heap once the store holds
+        // as many as run at once.
+        static void* operator new(std::size_t size) { return block_store::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -149,6 +149,8 @@ private:
     static constexpr int kRoundCap = 16;
 
     struct RoutineEntry {
+        static void* operator new(std::size_t size) { return block_store::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
         RoutineId id;
         ObjectId owner;
         std::string name;
