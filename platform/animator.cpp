@@ -1,5 +1,7 @@
 #include "platform/animator.hpp"
 
+#include <algorithm>
+
 #include "platform/format.hpp"
 #include "platform/log.hpp"
 
@@ -29,21 +31,36 @@ bool Animator::ready(bool warn) {
             Debug::LogWarning("Animator on '" + (gameObject() ? gameObject()->name() : std::string()) +
                               "' is not playing an AnimatorController");
         }
-        current_.clear();
+        current_ = nullptr;
         enteredWith_.reset();
         return false;
     }
     if (enteredWith_.get() != c) {
         enteredWith_ = runtimeAnimatorController;
-        current_.clear();
+        current_ = nullptr;
         if (!c->states.empty()) enter(c->states.front());
     }
     return true;
 }
 
 void Animator::enter(const std::string& state) {
-    current_ = state;
-    log_.push_back("State " + state);
+    current_ = &state;
+    record("State", state);
+}
+
+void Animator::record(std::string_view verb, std::string_view name, std::string_view value) {
+    block_store::String& line = log_.emplace_back();
+    line.reserve(verb.size() + 1 + name.size() + (value.empty() ? 0 : 1 + value.size()));
+    line.append(verb).append(1, ' ').append(name);
+    if (!value.empty()) line.append(1, ' ').append(value);
+}
+
+// The parameter of that name, made on first use; the name is copied only then.
+template <class V>
+V& Animator::Slot(Parameters<V>& in, std::string_view name) {
+    auto it = in.find(name);
+    if (it == in.end()) it = in.emplace(block_store::String(name), V{}).first;
+    return it->second;
 }
 
 void Animator::evaluate() {
@@ -54,28 +71,28 @@ void Animator::evaluate() {
     for (std::size_t guard = 0; guard <= c.transitions.size(); ++guard) {
         const AnimatorController::Transition* taken = nullptr;
         for (const auto& t : c.transitions) {
-            if (!t.from.empty() && t.from != current_) continue;
-            auto it = triggers_.find(t.trigger);
+            if (!t.from.empty() && (!current_ || t.from != *current_)) continue;
+            auto it = triggers_.find(std::string_view(t.trigger));
             if (it == triggers_.end() || !it->second) continue;
             if (!c.HasState(t.to)) continue;
             taken = &t;
             break;
         }
         if (!taken) return;
-        triggers_[taken->trigger] = false;
-        enter(taken->to);
+        Slot(triggers_, taken->trigger) = false;
+        enter(*std::find(c.states.begin(), c.states.end(), taken->to));
     }
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    log_.push_back("SetTrigger " + std::string(name));
-    triggers_[std::string(name)] = true;
+    record("SetTrigger", name);
+    Slot(triggers_, name) = true;
     evaluate();
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    log_.push_back("ResetTrigger " + std::string(name));
-    triggers_[std::string(name)] = false;
+    record("ResetTrigger", name);
+    Slot(triggers_, name) = false;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -84,8 +101,8 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    log_.push_back("SetBool " + std::string(name) + (value ? " true" : " false"));
-    bools_[std::string(name)] = value;
+    record("SetBool", name, value ? "true" : "false");
+    Slot(bools_, name) = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -94,8 +111,8 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    log_.push_back("SetFloat " + std::string(name) + " " + FormatFixed(value, 2));
-    floats_[std::string(name)] = value;
+    record("SetFloat", name, FormatFixed(value, 2));
+    Slot(floats_, name) = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -104,8 +121,8 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    log_.push_back("SetInteger " + std::string(name) + " " + std::to_string(value));
-    ints_[std::string(name)] = value;
+    record("SetInteger", name, std::to_string(value));
+    Slot(ints_, name) = value;
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -114,18 +131,21 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view state) {
-    log_.push_back("Play " + std::string(state));
+    record("Play", state);
     if (!ready()) return;
-    if (!runtimeAnimatorController->HasState(state)) {
+    const auto& states = runtimeAnimatorController->states;
+    auto it = std::find(states.begin(), states.end(), state);
+    if (it == states.end()) {
         Debug::LogWarning("Animator.Play: state '" + std::string(state) + "' could not be found");
         return;
     }
-    enter(std::string(state));
+    enter(*it);
 }
 
 const std::string& Animator::GetCurrentState() {
+    static const std::string none;
     ready(false);
-    return current_;
+    return current_ ? *current_ : none;
 }
 
 void Animator::Awake() {

@@ -59,10 +59,12 @@ public:
 
     // Empty without a controller.
     const std::string& GetCurrentState();
-    bool IsInState(std::string_view state) { return !GetCurrentState().empty() && current_ == state; }
+    bool IsInState(std::string_view state) { return !GetCurrentState().empty() && *current_ == state; }
     // Every call in order: "SetTrigger Walk", "ResetTrigger Walk", "SetBool Run true",
     // "SetFloat Blend 0.5", "SetInteger Level 3", "Play Idle"; and "State Walk" on each change.
-    const std::vector<std::string>& callLog() const { return log_; }
+    // A copy for the reader: the record itself lives in the block store, so a creature made and
+    // animated in a frame asks nothing of the heap.
+    std::vector<std::string> callLog() const { return {log_.begin(), log_.end()}; }
     void ClearLog() { log_.clear(); }
 
     void Awake() override;
@@ -71,15 +73,21 @@ public:
 private:
     bool ready(bool warn = true);
     void evaluate();
-    void enter(const std::string& state);
+    void enter(const std::string& state);  // one of the controller's own states
+    void record(std::string_view verb, std::string_view name, std::string_view value = {});
 
-    std::map<std::string, bool, std::less<>> triggers_;
-    std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, int, std::less<>> ints_;
-    std::string current_;
+    template <class V>
+    using Parameters = std::map<block_store::String, V, std::less<>, block_store::Allocator<std::pair<const block_store::String, V>>>;
+    template <class V>
+    static V& Slot(Parameters<V>& in, std::string_view name);
+
+    Parameters<bool> triggers_;
+    Parameters<bool> bools_;
+    Parameters<float> floats_;
+    Parameters<int> ints_;
+    const std::string* current_ = nullptr;  // one of the entered controller's states
     std::shared_ptr<const AnimatorController> enteredWith_;  // held, so a new one never shares its address
-    std::vector<std::string> log_;
+    block_store::Vector<block_store::String> log_;
     bool warned_ = false;
 };
 

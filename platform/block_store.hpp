@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace platform::block_store {
@@ -17,8 +18,9 @@ void* Take(std::size_t size);
 // Gives back a block from `Take` with the same `size`.
 void Give(void* p, std::size_t size) noexcept;
 
-// For the small lists every object carries (its components, its children), so that an object
-// made in a frame finds their storage in the store like its components.
+// For the small lists and texts every object carries (its components, its children, what its
+// animator was asked), so that an object made in a frame finds their storage in the store like
+// its components.
 template <class T>
 struct Allocator {
     static_assert(alignof(T) <= alignof(std::max_align_t), "the store aligns no further");
@@ -32,5 +34,6 @@ struct Allocator {
 };
 template <class T>
 using Vector = std::vector<T, Allocator<T>>;
+using String = std::basic_string<char, std::char_traits<char>, Allocator<char>>;
 
 }  // namespace platform::block_store

@@ -81,7 +81,8 @@ public:
     // The main voice or any one-shot is sounding (a paused main voice is not).
     bool isPlaying() const;
     bool isPaused() const { return paused_; }
-    const std::vector<PlayRecord>& playLog() const { return log_; }
+    // In the block store, so that a source made and played in a frame asks nothing of the heap.
+    const block_store::Vector<PlayRecord>& playLog() const { return log_; }
     void ClearLog() { log_.clear(); }
 
     void OnEnable() override;
@@ -98,7 +99,7 @@ private:
     double elapsedAtPause_ = 0;
     double mainLength_ = 0;
     double oneShotsEnd_ = 0;
-    std::vector<PlayRecord> log_;
+    block_store::Vector<PlayRecord> log_;
 };
 
 enum class HapticTypes { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
