@@ -31,6 +31,11 @@ void SplinePath::SetPoints(std::vector<Vector3> points) {
     Rebuild();
 }
 
+void SplinePath::SwapPoints(std::vector<Vector3>& points) {
+    points_.swap(points);
+    Rebuild();
+}
+
 void SplinePath::SetType(Type type) {
     type_ = type;
     Rebuild();

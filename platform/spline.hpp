@@ -28,6 +28,9 @@ public:
     explicit SplinePath(std::vector<Vector3> points, Type type = Type::CatmullRom, bool closed = false);
 
     void SetPoints(std::vector<Vector3> points);
+    // The same, handing the old points back in `points`, so that a path rebuilt again and again
+    // reuses its storage.
+    void SwapPoints(std::vector<Vector3>& points);
     const std::vector<Vector3>& points() const { return points_; }
     int pointCount() const { return static_cast<int>(points_.size()); }
     void SetType(Type type);

@@ -38,10 +38,9 @@ void SplineComputer::refresh() const {
     const Quaternion r = t->rotation();
     const Vector3 s = t->lossyScale();
     if (!dirty_ && p == frameP_ && r == frameR_ && s == frameS_) return;
-    std::vector<Vector3> world;
-    world.reserve(points_.size());
-    for (const Vector3& local : points_) world.push_back(t->TransformPoint(local));
-    path_.SetPoints(std::move(world));
+    worldPoints_.clear();
+    for (const Vector3& local : points_) worldPoints_.push_back(t->TransformPoint(local));
+    path_.SwapPoints(worldPoints_);
     frameP_ = p;
     frameR_ = r;
     frameS_ = s;

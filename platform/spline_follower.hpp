@@ -45,10 +45,14 @@ public:
         return path().Project(worldPoint, from, to);
     }
 
+    // Samples the path at once, while the level loads, rather than at its first use in a frame.
+    void Awake() override { refresh(); }
+
 private:
     void refresh() const;
 
     std::vector<Vector3> points_;
+    mutable std::vector<Vector3> worldPoints_;  // the path's points before its last rebuild
     Space space_ = Space::World;
     mutable SplinePath path_;
     mutable bool dirty_ = true;
