@@ -333,16 +333,17 @@ constexpr std::uint8_t FrameCallbacksOf() {
 }
 
 // Whether a component is a `T`. The answer goes by its concrete type, so the cast is asked once
-// per pair of types and a failing cast's name compares are not paid on every search.
+// per pair of types and a failing cast's name compares are not paid on every search. The answers
+// sit in a fixed table, so that a frame's first search for a kind of component asks nothing of
+// the heap; past the table's size a type is cast every time.
 template <class T>
 bool IsA(const Component* c) {
-    static std::vector<std::int8_t> known;  // by concrete type: -1 not asked yet, else the answer
+    static std::int8_t known[1024];  // by concrete type: 0 not asked yet, 1 no, 2 yes
     const int type = c->componentType();
-    if (type < 0) return dynamic_cast<const T*>(c) != nullptr;
-    const auto at = static_cast<std::size_t>(type);
-    if (at >= known.size()) known.resize(at + 1, -1);
-    if (known[at] < 0) known[at] = dynamic_cast<const T*>(c) != nullptr;
-    return known[at] != 0;
+    if (type < 0 || static_cast<std::size_t>(type) >= std::size(known)) return dynamic_cast<const T*>(c) != nullptr;
+    std::int8_t& answer = known[type];
+    if (answer == 0) answer = dynamic_cast<const T*>(c) != nullptr ? 2 : 1;
+    return answer == 2;
 }
 
 // `c` as the `T` it is known to be.
