@@ -21,9 +21,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/block_store.hpp"
 #include "platform/object.hpp"
 #include "platform/statics.hpp"
 
@@ -135,14 +137,22 @@ public:
     }
 
 private:
+    struct StoreDelete {
+        void operator()(Handler* h) const noexcept {
+            h->~Handler();
+            block_store::Give(h, sizeof(Handler));
+        }
+    };
+
     struct Entry {
         EventToken token;
         ObjectId owner;
         detail::MemberKey key;
         // Held apart from the entry so that a dispatch calls it in place, where a copy of a
         // handler too big for the function's own buffer would allocate on every raise. Entries
-        // are only erased outside a dispatch, so the handler outlives its call.
-        std::unique_ptr<Handler> handler;
+        // are only erased outside a dispatch, so the handler outlives its call. Entries and
+        // handlers live in the block store: a creature made in a frame subscribes without the heap.
+        std::unique_ptr<Handler, StoreDelete> handler;
         bool live = true;
     };
 
@@ -153,7 +163,8 @@ private:
             purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
         }
         EventToken t = ++nextToken_;
-        entries_.push_back({t, owner, key, std::make_unique<Handler>(std::move(h)), true});
+        std::unique_ptr<Handler, StoreDelete> held(new (block_store::Take(sizeof(Handler))) Handler(std::move(h)));
+        entries_.push_back({t, owner, key, std::move(held), true});
         ++live_;
         return t;
     }
@@ -184,7 +195,7 @@ private:
 
     static constexpr std::size_t kFirstPurge = 16;
 
-    std::vector<Entry> entries_;
+    block_store::Vector<Entry> entries_;
     std::size_t live_ = 0;
     int depth_ = 0;
     EventToken nextToken_ = 0;
