@@ -2,7 +2,8 @@
 // benchmark binary. A scene of moving objects with per-frame code, running tweens, trigger
 // colliders and a waiting routine should allocate nothing per frame once it has settled; nor
 // should a finger tapping buttons on a canvas, with the UI ray casts, pointer events, event
-// raises, activations, particle plays, new tweens and pending destroys a menu's frame brings.
+// raises, activations, particle plays, new tweens and pending destroys a menu's frame brings;
+// nor a frame that makes a creature from its template and destroys the one before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/animator.hpp"
 #include "platform/event.hpp"
 #include "platform/host.hpp"
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
+#include "platform/resources.hpp"
+#include "platform/spline_follower.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
 #include "platform/tween_animation.hpp"
@@ -180,7 +184,62 @@ void BM_AllocationsPerPointerFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(3 * taps);
     state.counters["buttons"] = n;
 }
+
+// A creature made from its template every frame and the one before it destroyed, as a wave
+// spawns them: objects, components and their lists, an animator and an audio source played, a
+// routine started, an event subscribed and a follower on a spline sampled at the scene load.
+// Names and clip names are kept short, as the game's are: one past the string's own buffer (15
+// characters) costs an allocation of its own.
+Event<> g_waveCleared;
+
+struct Creature : Component {
+    Ref<Animator> animator;
+    Ref<AudioSource> voice;
+    Routine Walk() {
+        for (;;) co_await WaitForSeconds{0.25f};
+    }
+    void Awake() override { g_waveCleared.Subscribe(this, [this] { voice->Stop(); }); }
+    void Start() override {
+        animator->SetTrigger("StartWalkingAlongThePath");
+        voice->PlayOneShot(voice->clip);
+        StartCoroutine(Walk(), "Walk");
+    }
+};
+
+void BM_AllocationsPerSpawnFrame(benchmark::State& state) {
+    Host host;
+    auto* path = GameObject::Create("WavePath")->AddComponent<SplineComputer>(
+        std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}, {5, 0, 20}, {0, 0, 30}}, SplineComputer::Space::Local);
+    const auto controller = AnimatorController::TriggerPerState("Creature", {"IdleBeforeTheWave", "StartWalkingAlongThePath"});
+    const auto roar = AudioClip::Create("roar", 0.5f);
+    TemplateRef creature = Templates::Register("bench/creature", [&] {
+        GameObject* root = GameObject::Create("WalkingEnemy3");
+        root->AddComponent<SplineFollower>(path)->followSpeed = 3;
+        GameObject* body = GameObject::Create("its body", root->transform());
+        auto* c = body->AddComponent<Creature>();
+        c->animator = body->AddComponent<Animator>(controller);
+        c->voice = body->AddComponent<AudioSource>();
+        c->voice->clip = roar;
+        for (int i = 0; i < 3; ++i) GameObject::Create("a leg", body->transform())->AddComponent<BoxCollider>()->isTrigger = true;
+        return root;
+    });
+    GameObject* last = nullptr;
+    auto spawn = [&] {
+        if (last) Destroy(last);
+        last = Instantiate(creature);
+        host.Step();
+    };
+    for (int i = 0; i < 60; ++i) spawn();  // let the store and every list reach their working size
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        spawn();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
 }  // namespace
 
+BENCHMARK(BM_AllocationsPerSpawnFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerPointerFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
