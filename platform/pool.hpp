@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/block_store.hpp"
 #include "platform/resources.hpp"
 
 namespace platform {
@@ -28,13 +29,16 @@ public:
     static int CreatedCount(TemplateRef t);
 
 private:
+    // In the block store, so that a copy spawned or put back in a frame asks nothing of the heap.
     struct Pool {
-        std::vector<Ref<GameObject>> free;
+        block_store::Vector<Ref<GameObject>> free;
         int created = 0;
     };
+    template <class K, class V>
+    using Map = std::map<K, V, std::less<K>, block_store::Allocator<std::pair<const K, V>>>;
     static PoolManager* Get();
-    std::map<TemplateRef, Pool> pools_;
-    std::map<std::uint32_t, std::pair<ObjectId, TemplateRef>> origin_;  // slot -> (object, template)
+    Map<TemplateRef, Pool> pools_;
+    Map<std::uint32_t, std::pair<ObjectId, TemplateRef>> origin_;  // slot -> (object, template)
 };
 
 }  // namespace platform
