@@ -1,4 +1,5 @@
-// The tree's insertion by surface-area cost, removal, and rotations that keep it balanced.
+// The tree's insertion by surface-area cost, removal, rotations that keep it balanced, and the
+// depth-first layout that `Compact` makes.
 #include "platform/aabb_tree.hpp"
 
 namespace platform {
@@ -6,24 +7,26 @@ namespace platform {
 int AabbTree::allocate() {
     if (free_ < 0) {
         nodes_.emplace_back();
+        links_.emplace_back();
         return static_cast<int>(nodes_.size()) - 1;
     }
     const int id = free_;
-    free_ = nodes_[id].parent;
+    free_ = links_[id].parent;
     nodes_[id] = Node{};
+    links_[id] = Links{};
     return id;
 }
 
 void AabbTree::release(int id) {
-    nodes_[id].height = -1;
-    nodes_[id].parent = free_;
+    links_[id].height = -1;
+    links_[id].parent = free_;
     free_ = id;
 }
 
 int AabbTree::Insert(const Aabb& box, int payload) {
     const int leaf = allocate();
     nodes_[leaf].box = box;
-    nodes_[leaf].payload = payload;
+    nodes_[leaf].child2 = payload;
     insertLeaf(leaf);
     ++leaves_;
     return leaf;
@@ -44,7 +47,7 @@ void AabbTree::Move(int leaf, const Aabb& box) {
 void AabbTree::insertLeaf(int leaf) {
     if (root_ < 0) {
         root_ = leaf;
-        nodes_[leaf].parent = -1;
+        links_[leaf].parent = -1;
         return;
     }
     const Aabb box = nodes_[leaf].box;
@@ -65,16 +68,16 @@ void AabbTree::insertLeaf(int leaf) {
         index = cost1 < cost2 ? n.child1 : n.child2;
     }
     const int sibling = index;
-    const int oldParent = nodes_[sibling].parent;
+    const int oldParent = links_[sibling].parent;
     const int parent = allocate();
     Node& p = nodes_[parent];
-    p.parent = oldParent;
+    links_[parent].parent = oldParent;
     p.box = Aabb::Union(box, nodes_[sibling].box);
-    p.height = nodes_[sibling].height + 1;
+    links_[parent].height = links_[sibling].height + 1;
     p.child1 = sibling;
     p.child2 = leaf;
-    nodes_[sibling].parent = parent;
-    nodes_[leaf].parent = parent;
+    links_[sibling].parent = parent;
+    links_[leaf].parent = parent;
     if (oldParent < 0) {
         root_ = parent;
     } else if (nodes_[oldParent].child1 == sibling) {
@@ -82,12 +85,7 @@ void AabbTree::insertLeaf(int leaf) {
     } else {
         nodes_[oldParent].child2 = parent;
     }
-    for (int i = nodes_[leaf].parent; i >= 0; i = nodes_[i].parent) {
-        i = balance(i);
-        Node& n = nodes_[i];
-        n.height = 1 + std::max(nodes_[n.child1].height, nodes_[n.child2].height);
-        n.box = Aabb::Union(nodes_[n.child1].box, nodes_[n.child2].box);
-    }
+    refitUp(parent);
 }
 
 void AabbTree::removeLeaf(int leaf) {
@@ -95,11 +93,11 @@ void AabbTree::removeLeaf(int leaf) {
         root_ = -1;
         return;
     }
-    const int parent = nodes_[leaf].parent;
-    const int grand = nodes_[parent].parent;
+    const int parent = links_[leaf].parent;
+    const int grand = links_[parent].parent;
     const int sibling = nodes_[parent].child1 == leaf ? nodes_[parent].child2 : nodes_[parent].child1;
     release(parent);
-    nodes_[sibling].parent = grand;
+    links_[sibling].parent = grand;
     if (grand < 0) {
         root_ = sibling;
         return;
@@ -108,10 +106,15 @@ void AabbTree::removeLeaf(int leaf) {
         nodes_[grand].child1 = sibling;
     else
         nodes_[grand].child2 = sibling;
-    for (int i = grand; i >= 0; i = nodes_[i].parent) {
+    refitUp(grand);
+}
+
+// Rebalances, then refits heights and boxes from `from` up to the root.
+void AabbTree::refitUp(int from) {
+    for (int i = from; i >= 0; i = links_[i].parent) {
         i = balance(i);
         Node& n = nodes_[i];
-        n.height = 1 + std::max(nodes_[n.child1].height, nodes_[n.child2].height);
+        links_[i].height = 1 + std::max(links_[n.child1].height, links_[n.child2].height);
         n.box = Aabb::Union(nodes_[n.child1].box, nodes_[n.child2].box);
     }
 }
@@ -120,8 +123,8 @@ void AabbTree::removeLeaf(int leaf) {
 // node now in a's place.
 int AabbTree::balance(int a) {
     const Node& A = nodes_[a];
-    if (A.leaf() || A.height < 2) return a;
-    const int lean = nodes_[A.child2].height - nodes_[A.child1].height;
+    if (A.leaf() || links_[a].height < 2) return a;
+    const int lean = links_[A.child2].height - links_[A.child1].height;
     if (lean > 1) return lift(a, A.child2, A.child1, true);
     if (lean < -1) return lift(a, A.child1, A.child2, false);
     return a;
@@ -132,26 +135,70 @@ int AabbTree::balance(int a) {
 int AabbTree::lift(int a, int up, int other, bool second) {
     Node& A = nodes_[a];
     Node& U = nodes_[up];
-    U.parent = A.parent;
-    A.parent = up;
-    if (U.parent < 0)
+    const int above = links_[a].parent;
+    links_[up].parent = above;
+    links_[a].parent = up;
+    if (above < 0)
         root_ = up;
-    else if (nodes_[U.parent].child1 == a)
-        nodes_[U.parent].child1 = up;
+    else if (nodes_[above].child1 == a)
+        nodes_[above].child1 = up;
     else
-        nodes_[U.parent].child2 = up;
+        nodes_[above].child2 = up;
     const int f = U.child1, g = U.child2;
-    const bool keepF = nodes_[f].height > nodes_[g].height;
+    const bool keepF = links_[f].height > links_[g].height;
     const int moved = keepF ? g : f, kept = keepF ? f : g;
     U.child1 = a;
     U.child2 = kept;
     (second ? A.child2 : A.child1) = moved;
-    nodes_[moved].parent = a;
+    links_[moved].parent = a;
     A.box = Aabb::Union(nodes_[other].box, nodes_[moved].box);
     U.box = Aabb::Union(A.box, nodes_[kept].box);
-    A.height = 1 + std::max(nodes_[other].height, nodes_[moved].height);
-    U.height = 1 + std::max(A.height, nodes_[kept].height);
+    links_[a].height = 1 + std::max(links_[other].height, links_[moved].height);
+    links_[up].height = 1 + std::max(links_[a].height, links_[kept].height);
     return up;
+}
+
+// The root goes first with a spare node beside it (the first to be reused), then each node's
+// two children as a pair at an even index, pairs in depth-first order, so a subtree's nodes lie
+// together and both children of a node share a line.
+void AabbTree::relayout() {
+    std::vector<Node, detail::LineAligned<Node>> nodes;
+    std::vector<Links> links;
+    free_ = -1;
+    if (root_ < 0) {
+        nodes_.swap(nodes);
+        links_.swap(links);
+        return;
+    }
+    const auto count = static_cast<std::size_t>(2 * leaves_);
+    nodes.reserve(count);
+    links.reserve(count);
+    nodes.push_back(nodes_[root_]);
+    links.push_back({-1, links_[root_].height});
+    nodes.emplace_back();
+    links.push_back({-1, -1});
+    free_ = 1;
+    // Each entry: a node already copied whose children still point into the old layout.
+    std::vector<int> pending{0};
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        const int old1 = nodes[at].child1, old2 = nodes[at].child2;
+        if (old1 < 0) continue;
+        const int first = static_cast<int>(nodes.size());
+        for (const int old : {old1, old2}) {
+            nodes.push_back(nodes_[old]);
+            links.push_back({at, links_[old].height});
+        }
+        nodes[at].child1 = first;
+        nodes[at].child2 = first + 1;
+        // The first child's subtree next, right after its pair.
+        pending.push_back(first + 1);
+        pending.push_back(first);
+    }
+    root_ = 0;
+    nodes_.swap(nodes);
+    links_.swap(links);
 }
 
 }  // namespace platform

@@ -2,16 +2,22 @@
 //
 // Guarantees:
 // - Leaves hold a box (usually fattened by the caller) and an int payload; a leaf's id stays the
-//   same from `Insert` to `Remove`, whatever the tree does to balance itself.
+//   same from `Insert` to `Remove`, whatever the tree does to balance itself, until `Compact`,
+//   which tells the caller each leaf's new id.
 // - Inserting picks the sibling by the surface-area cost and rotates on the way up, so the tree
 //   stays close to balanced (height about 1.4 log2 n) whatever the order of insertion.
 // - `Query` visits every leaf whose box overlaps the given box; `RayCast` visits the leaves a
 //   ray segment crosses, nearest subtree first, and lets the visitor shorten the segment.
 // - Once it has grown, nothing allocates: freed nodes are reused, and walks keep their stack on
 //   the call stack.
+// - A walk reads only the boxes and children, 32 bytes a node; after `Compact` the nodes lie in
+//   depth-first order with both children of a node side by side on one cache line, so a query
+//   in a large tree that has stopped changing touches about one line a level.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -39,6 +45,23 @@ struct Aabb {
     }
 };
 
+namespace detail {
+// Hands out storage on cache-line boundaries, so that a pair of 32-byte nodes at an even index
+// shares one line.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kLine); }
+    template <class U>
+    bool operator==(const LineAligned<U>&) const { return true; }
+};
+}  // namespace detail
+
 class AabbTree {
 public:
     int Insert(const Aabb& box, int payload);
@@ -46,9 +69,19 @@ public:
     // Gives a leaf a new box, keeping its id.
     void Move(int leaf, const Aabb& box);
     const Aabb& box(int leaf) const { return nodes_[leaf].box; }
-    int payload(int leaf) const { return nodes_[leaf].payload; }
+    int payload(int leaf) const { return nodes_[leaf].child2; }
     int leafCount() const { return leaves_; }
-    int height() const { return root_ < 0 ? 0 : nodes_[root_].height; }
+    int height() const { return root_ < 0 ? 0 : links_[root_].height; }
+
+    // Lays the nodes out afresh in depth-first order, the shape of the tree unchanged, and calls
+    // `moved(payload, leaf)` with every leaf's new id. Costs a pass over the tree and a new
+    // node array, so callers do it after a batch of inserts, not after each.
+    template <class F>
+    void Compact(F&& moved) {
+        relayout();
+        for (int i = 0; i < static_cast<int>(nodes_.size()); ++i)
+            if (links_[i].height == 0) moved(nodes_[i].child2, i);
+    }
 
     template <class F>
     void Query(const Aabb& box, F&& visit) const {
@@ -61,7 +94,7 @@ public:
             const Node& n = nodes_[stack[--top]];
             if (!n.box.Overlaps(box)) continue;
             if (n.leaf()) {
-                visit(n.payload);
+                visit(n.child2);
             } else {
                 stack[top++] = n.child1;
                 stack[top++] = n.child2;
@@ -85,7 +118,7 @@ public:
             if (entry > maxT) continue;
             const Node& n = nodes_[id];
             if (n.leaf()) {
-                visit(n.payload, maxT);
+                visit(n.child2, maxT);
                 continue;
             }
             float ta = 0, tb = 0;
@@ -109,13 +142,17 @@ public:
     }
 
 private:
+    // What a walk reads; the links that only changes need are kept apart.
     struct Node {
         Aabb box;
-        int parent = -1;
-        int child1 = -1, child2 = -1;
-        int height = 0;  // 0 for a leaf, -1 when free
-        int payload = -1;
+        int child1 = -1;  // -1 for a leaf
+        int child2 = -1;  // a leaf's payload
         bool leaf() const { return child1 < 0; }
+    };
+    static_assert(sizeof(Node) == 32);
+    struct Links {
+        int parent = -1;  // the next free node while free
+        int height = 0;   // 0 for a leaf, -1 when free
     };
     struct RayEntry {
         int node;
@@ -127,7 +164,7 @@ private:
     static constexpr int kLocalStack = 64;
     template <class E>
     E* walkStack(E* local, std::vector<E>& kept) const {
-        const auto need = static_cast<std::size_t>(nodes_[root_].height) + 2;
+        const auto need = static_cast<std::size_t>(links_[root_].height) + 2;
         if (need <= kLocalStack) return local;
         if (kept.size() < need) kept.resize(need);
         return kept.data();
@@ -155,10 +192,13 @@ private:
     void release(int id);
     void insertLeaf(int leaf);
     void removeLeaf(int leaf);
+    void refitUp(int from);
     int balance(int a);
     int lift(int a, int up, int other, bool second);
+    void relayout();
 
-    std::vector<Node> nodes_;
+    std::vector<Node, detail::LineAligned<Node>> nodes_;
+    std::vector<Links> links_;
     int root_ = -1;
     int free_ = -1;
     int leaves_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -500,17 +501,21 @@ std::vector<Transform*> g_movedTransforms;
 const StaticReset g_movedReset{Lifetime::Host, [] { g_movedTransforms.clear(); }};
 
 constexpr std::uint32_t kQuietSteps = 32;  // after this many steps unmoved, a box joins the still tree
+// The still tree is laid out afresh once it has taken in this many boxes, and a quarter of its
+// size, since it was last: often enough that a level built in a batch is walked compactly, and
+// seldom enough that the layout's cost stays in proportion to the inserts.
+constexpr int kCompactAfter = 64;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
-// Grown a little all round, and ahead along the last move, so that a collider that moves a
-// little each step leaves its box only now and then.
+// Grown a little all round, and four last moves ahead, so that a collider moving steadily leaves
+// its box, and searches the trees again, only every fourth step or so.
 Aabb Fatten(const Aabb& tight, Vector3 displacement) {
     const Vector3 half = (tight.max - tight.min) * 0.5f;
     const float m = 0.05f + 0.1f * MaxComponent(half);
     Aabb fat{tight.min - Vector3{m, m, m}, tight.max + Vector3{m, m, m}};
     for (int i = 0; i < 3; ++i) {
-        const float d = 2 * displacement[i];
+        const float d = 4 * displacement[i];
         if (d < 0)
             fat.min[i] += d;
         else
@@ -540,23 +545,27 @@ using detail::PhysicsAccess;
 // close boxes kept between steps, sorted by pair key (the creation order of the colliders).
 template <class C, class Shape>
 struct Space {
-    struct Proxy {
+    // What a pair search and a pair test read of a collider that stays put comes first, in one
+    // cache line, and the shape (a box's parts) in the next, since in a big level each trigger
+    // a mover reaches has been out of the cache since the mover last passed.
+    struct alignas(64) Proxy {
         C* collider = nullptr;  // null while the slot is free
         GameObject* object = nullptr;
-        Shape shape;
         Aabb box;  // tight
-        ObjectId body;
-        bool hasBody = false;
+        std::uint64_t changedAt = 0;  // the step that first sees its present shape
         std::uint32_t serial = 0;
         int leaf = -1;
+        int pairs = 0;
+        bool hasBody = false;
         bool still = false;  // in the still tree
+        Shape shape;
+        ObjectId body;
         int movingSlot = -1;
-        std::uint64_t changedAt = 0;  // the step that first sees its present shape
         std::uint64_t movedAt = 0;    // the step that first saw its present fattened box
         int nextOnObject = -1;
-        int pairs = 0;
         bool dirty = false, rebind = false, query = false;
     };
+    static_assert(offsetof(Proxy, shape) == 64);
     struct Pair {
         std::uint64_t key;
         int a, b;  // a has the lower serial
@@ -569,6 +578,7 @@ struct Space {
     AabbTree stillTree, movingTree;
     std::vector<int> dirty, query, moving;
     std::vector<Pair> pairs, next, fresh;
+    int stillInserts = 0;  // since the still tree was last laid out
 
     AabbTree& treeOf(const Proxy& p) { return p.still ? stillTree : movingTree; }
     const Aabb& fatOf(const Proxy& p) const { return (p.still ? stillTree : movingTree).box(p.leaf); }
@@ -669,6 +679,7 @@ struct Space {
             // A new collider without a body is most likely a still piece of the level.
             p.still = !p.hasBody;
             p.leaf = treeOf(p).Insert(Fatten(p.box, {}), i);
+            stillInserts += p.still;
             if (!p.still) joinMoving(i);
             p.movedAt = step;
             markQuery(i);
@@ -691,6 +702,13 @@ struct Space {
     void refitDirty(std::uint64_t step) {
         for (std::size_t k = 0; k < dirty.size(); ++k) refit(dirty[k], step);
         dirty.clear();
+        compactStill();
+    }
+
+    void compactStill() {
+        if (stillInserts < kCompactAfter || stillInserts * 4 < stillTree.leafCount()) return;
+        stillInserts = 0;
+        stillTree.Compact([&](int i, int leaf) { proxies[i].leaf = leaf; });
     }
 
     // Boxes that have not moved for a while join the still tree.
@@ -706,8 +724,10 @@ struct Space {
             movingTree.Remove(p.leaf);
             p.leaf = stillTree.Insert(fat, i);
             p.still = true;
+            ++stillInserts;
             leaveMoving(p);  // moves the last one into slot k
         }
+        compactStill();
     }
 
     // Whether two colliders could ever touch as they are bound now: not on one object, not on

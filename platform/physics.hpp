@@ -21,7 +21,8 @@
 //   fattened boxes, one for those that stay put and one for those that moved lately. A step
 //   searches the trees only for colliders whose box left its fattened box, and tests the kept
 //   pairs of close boxes, so its cost grows with what moves and what is close, not with the
-//   number of colliders. Ray casts walk the same trees.
+//   number of colliders. The still tree is laid out afresh after a batch of inserts, so that a
+//   search in a big level touches few cache lines. Ray casts walk the same trees.
 // - 3D colliders pair with 3D colliders, 2D (xy plane) with 2D. Both use one layer matrix,
 //   which belongs to the world (a new host starts with every layer touching every other).
 // - Ray casts test the exact shapes (turned boxes included) of enabled colliders on active

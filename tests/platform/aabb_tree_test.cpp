@@ -35,6 +35,17 @@ struct Fixture {
             payloadOf[leaf] = i;
         }
     }
+    // Removes each leaf with this chance.
+    void thin(float chance) {
+        for (auto it = boxes.begin(); it != boxes.end();)
+            if (range(0, 1) < chance) {
+                tree.Remove(it->first);
+                payloadOf.erase(it->first);
+                it = boxes.erase(it);
+            } else {
+                ++it;
+            }
+    }
     std::set<int> queried(const Aabb& q) const {
         std::set<int> got;
         tree.Query(q, [&](int payload) { got.insert(payload); });
@@ -91,14 +102,7 @@ TEST(AabbTree, QueriesFindExactlyTheOverlappingBoxesThroughInsertsMovesAndRemova
     check("moved");
 
     // Removals free nodes that later inserts reuse; the ids left stay valid.
-    for (auto it = f.boxes.begin(); it != f.boxes.end();)
-        if (f.range(0, 1) < 0.5f) {
-            f.tree.Remove(it->first);
-            f.payloadOf.erase(it->first);
-            it = f.boxes.erase(it);
-        } else {
-            ++it;
-        }
+    f.thin(0.5f);
     check("halved");
     const std::size_t kept = f.boxes.size();
     f.fill(2000, 2500);
@@ -192,4 +196,70 @@ TEST(AabbTree, AWalkInsideAVisitFindsWhatItWouldAlone) {
     EXPECT_EQ(nested, alone);
     EXPECT_EQ(innerMismatches, 0u);
     EXPECT_GT(visits, 50);
+}
+
+// Laying the nodes out afresh hands every leaf a new id through the callback and keeps the tree
+// as it was: the same boxes and payloads, the same answers, the same height; afterwards the new
+// ids take moves, removals and inserts like the old ones did.
+TEST(AabbTree, CompactRenamesEveryLeafAndKeepsTheAnswers) {
+    Fixture f;
+    f.fill(0, 1500);
+    f.thin(0.3f);  // holes for the layout to close
+    std::map<int, Aabb> boxOfPayload;
+    for (auto& [leaf, b] : f.boxes) boxOfPayload[f.payloadOf[leaf]] = b;
+    const int height = f.tree.height();
+
+    std::map<int, int> leafOfPayload;
+    f.tree.Compact([&](int payload, int leaf) {
+        EXPECT_TRUE(leafOfPayload.emplace(payload, leaf).second) << "payload " << payload << " told twice";
+    });
+    ASSERT_EQ(leafOfPayload.size(), boxOfPayload.size());
+    f.boxes.clear();
+    f.payloadOf.clear();
+    for (auto& [payload, leaf] : leafOfPayload) {
+        ASSERT_EQ(f.tree.payload(leaf), payload);
+        ASSERT_TRUE(f.tree.box(leaf).Contains(boxOfPayload[payload]) && boxOfPayload[payload].Contains(f.tree.box(leaf)));
+        f.boxes[leaf] = boxOfPayload[payload];
+        f.payloadOf[leaf] = payload;
+    }
+    EXPECT_EQ(f.tree.height(), height);
+    EXPECT_EQ(f.tree.leafCount(), static_cast<int>(f.boxes.size()));
+    for (int k = 0; k < 50; ++k) {
+        const Aabb q = f.randomBox();
+        ASSERT_EQ(f.queried(q), f.brute(q)) << "compacted, query " << k;
+    }
+
+    int k = 0;
+    for (auto it = f.boxes.begin(); it != f.boxes.end(); ++k) {
+        if (k % 3 == 0) {
+            f.tree.Remove(it->first);
+            f.payloadOf.erase(it->first);
+            it = f.boxes.erase(it);
+            continue;
+        }
+        if (k % 3 == 1) {
+            it->second = f.randomBox();
+            f.tree.Move(it->first, it->second);
+        }
+        ++it;
+    }
+    f.fill(5000, 5400);
+    for (int q = 0; q < 50; ++q) {
+        const Aabb box = f.randomBox();
+        ASSERT_EQ(f.queried(box), f.brute(box)) << "changed after compacting, query " << q;
+    }
+
+    // Down to one leaf and to none, compacting at each end.
+    while (f.boxes.size() > 1) {
+        f.tree.Remove(f.boxes.begin()->first);
+        f.boxes.erase(f.boxes.begin());
+    }
+    int last = -1;
+    f.tree.Compact([&](int, int leaf) { last = leaf; });
+    EXPECT_EQ(f.tree.payload(last), f.payloadOf[f.boxes.begin()->first]);
+    f.tree.Remove(last);
+    f.tree.Compact([](int, int) { ADD_FAILURE() << "an empty tree has no leaves to rename"; });
+    EXPECT_TRUE(f.queried({{-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}}).empty());
+    EXPECT_EQ(f.tree.Insert({{0, 0, 0}, {1, 1, 1}}, 7) >= 0, true);
+    EXPECT_EQ(f.queried({{0, 0, 0}, {1, 1, 1}}), std::set<int>{7});
 }

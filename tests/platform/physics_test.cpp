@@ -414,6 +414,45 @@ TEST_F(PhysicsTest, CollidersLongAtRestStillMeetWhenOneMoves) {
     EXPECT_EQ(log, (Log{"zone:exit:mover"}));
 }
 
+// A level big enough to be laid out afresh, at once when it is built and again when a batch of
+// its pieces comes to rest after moving, still gives a mover running along it every enter and
+// exit, and ray casts still find its pieces.
+TEST_F(PhysicsTest, ABigLevelLaidOutAfreshStillMeetsEveryMover) {
+    constexpr int kZones = 300;
+    std::vector<GameObject*> zones;
+    for (int i = 0; i < kZones; ++i) {
+        zones.push_back(MakeZone(("zone" + std::to_string(i)).c_str(), {0, 0, 4.0f * i}));
+        AddProbe(zones.back(), log, "zone");
+    }
+    auto* mover = MakeMover("mover", {0, 0, -10});
+    auto run = [&](const char* stage) {
+        log.clear();
+        for (float z = -2; z <= 4.0f * kZones; z += 0.5f) {
+            mover->transform()->SetPosition({0, 0, z});
+            StepOnce(host);
+        }
+        EXPECT_EQ(Count(log, "zone:enter:mover"), kZones) << stage;
+        EXPECT_EQ(Count(log, "zone:exit:mover"), kZones) << stage;
+        mover->transform()->SetPosition({0, 0, -10});
+        StepOnce(host);
+    };
+    run("built");
+
+    // Every other piece moves sideways once and comes to rest; once at rest long enough they
+    // rejoin the still pieces in one batch.
+    for (int i = 0; i < kZones; i += 2) zones[i]->transform()->SetPosition({10, 0, 4.0f * i});
+    for (int i = 0; i < 40; ++i) StepOnce(host);
+    for (int i = 0; i < kZones; i += 2) zones[i]->transform()->SetPosition({0, 0, 4.0f * i});
+    for (int i = 0; i < 40; ++i) StepOnce(host);
+    run("moved and at rest again");
+
+    for (int i : {0, 1, 150, 299}) {
+        auto hit = Physics::Raycast(Ray{{0, 5, 4.0f * i}, Vector3::down()}, 10);
+        ASSERT_TRUE(hit) << i;
+        EXPECT_EQ(hit->collider->gameObject(), zones[i]);
+    }
+}
+
 TEST_F(PhysicsTest, ScaleAndOffsetsShapeTheVolumes) {
     auto* zone = MakeZone("zone", {0, 0, 0});
     zone->transform()->SetLocalScale({4, 1, 1});  // half width 4 along x
