@@ -79,11 +79,8 @@ void Autopilot::TrackView::Take(const PlayFeed::Cast& cast, int sceneLoads) {
     // Ids never come back, so a scene's spots only need letting go of when the next one loads.
     if (sceneLoads != sceneLoads_) {
         spots_.clear();
-        placed_.clear();
-        above_.clear();
         sceneLoads_ = sceneLoads;
     }
-    ++frame_;
     SplineFollower* follower = cast.follower.alive();
     SplineComputer* spline = follower ? follower->spline() : nullptr;
     if (!spline) return;
@@ -102,54 +99,18 @@ bool SameBits(Vector3 a, Vector3 b) {
            std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
-bool SameBits(Quaternion a, Quaternion b) {
-    return SameBits(Vector3{a.x, a.y, a.z}, Vector3{b.x, b.y, b.z}) &&
-           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
-}
-
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
-template <class T>
-T& Slot(std::vector<T>& slots, ObjectId id) {
-    if (id.index >= slots.size()) slots.resize(id.index + 1);
-    return slots[id.index];
-}
-
 }  // namespace
-
-std::uint64_t Autopilot::TrackView::ChainChangedAt(const Transform* t) {
-    if (!t) return 0;
-    const ObjectId id = t->id();
-    if (const Above& seen = Slot(above_, id); seen.known && seen.generation == id.generation && seen.checkedAt == frame_)
-        return seen.changedAt;
-    const std::uint64_t higher = ChainChangedAt(t->parent());
-    Above& a = Slot(above_, id);
-    if (!a.known || a.generation != id.generation || a.parent != t->parent() || !SameBits(a.local, t->localPosition()) ||
-        !SameBits(a.rotation, t->localRotation()) || !SameBits(a.scale, t->localScale())) {
-        a = {id.generation, true, t->parent(), t->localPosition(), t->localRotation(), t->localScale(), 0, frame_};
-    }
-    a.changedAt = std::max(a.changedAt, higher);
-    a.checkedAt = frame_;
-    return a.changedAt;
-}
-
-Vector3 Autopilot::TrackView::Position(const Transform* t) {
-    const std::uint64_t higher = ChainChangedAt(t->parent());
-    const ObjectId id = t->id();
-    Placed& p = Slot(placed_, id);
-    if (p.known && p.generation == id.generation && p.parent == t->parent() && SameBits(p.local, t->localPosition()) &&
-        higher <= p.readAt)
-        return p.world;
-    p = {id.generation, true, t->parent(), t->localPosition(), t->position(), frame_};
-    return p.world;
-}
 
 // Measured the way the player's own lane is (so a bend ahead does not shift the lanes). A
 // trampoline's throw can land the player ahead of or behind its runner, so the distance is the
 // player's own, not the runner's.
 std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component* piece, float horizon) {
     if (!path_) return std::nullopt;
-    const Vector3 world = Position(piece->transform());
+    // A transform keeps its world position until it or a parent moves, so a standing piece's
+    // costs nothing to read again.
+    const Vector3 world = piece->transform()->position();
     if (Vector3::Distance(world, eye_) > horizon + 5.0f) return std::nullopt;
     if (length_ <= 0) return std::nullopt;
     const double reach = (horizon + 10.0) / length_;

@@ -113,32 +113,6 @@ private:
         };
         std::unordered_map<std::uint64_t, Spot> spots_;  // by the piece's id, for this scene
         int sceneLoads_ = -1;
-        // Where a piece stands, read anew only when its own place or a transform above it has
-        // changed: a position follows from the local places along the chain of parents alone.
-        platform::Vector3 Position(const platform::Transform* t);
-        // The last steering frame in which the chain from `t` up was seen to differ.
-        std::uint64_t ChainChangedAt(const platform::Transform* t);
-        struct Placed {  // a piece's transform, as its position was last read
-            std::uint32_t generation = 0;
-            bool known = false;
-            const platform::Transform* parent = nullptr;
-            platform::Vector3 local;
-            platform::Vector3 world;
-            std::uint64_t readAt = 0;
-        };
-        struct Above {  // a parent's transform, as it was last checked
-            std::uint32_t generation = 0;
-            bool known = false;
-            const platform::Transform* parent = nullptr;
-            platform::Vector3 local;
-            platform::Quaternion rotation;
-            platform::Vector3 scale;
-            std::uint64_t checkedAt = 0;
-            std::uint64_t changedAt = 0;  // its own change or one above it
-        };
-        std::vector<Placed> placed_;  // by the transform's id index
-        std::vector<Above> above_;
-        std::uint64_t frame_ = 0;
     };
     // A piece to keep out of the lane of, as this frame sees it.
     struct Hazard {

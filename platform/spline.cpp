@@ -224,6 +224,15 @@ inline bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double
     return true;
 }
 
+std::pair<int, int> SplinePath::ChordsBetween(double dFrom, double dTo) const {
+    const int intervals = static_cast<int>(samples_.size()) - 1;
+    const int first =
+        static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
+    const int last =
+        std::min(intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) - cumulative_.begin())) - 1;
+    return {first, last};
+}
+
 double SplinePath::Project(Vector3 point, double from, double to) const { return ProjectKept(point, from, to).percent; }
 
 SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, double to) const {
@@ -241,13 +250,9 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
     const double dFrom = from * length, dTo = to * length;
     double bestDistance = dFrom;
     float bestSq = INFINITY;
-    const int intervals = static_cast<int>(samples_.size()) - 1;
     // Distances only grow along the path: the range's chords lie in one run, found by halving, so
     // a short range costs its own chords, not the whole path's.
-    const int first =
-        static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
-    const int last = std::min(intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) -
-                                                          cumulative_.begin())) - 1;
+    const auto [first, last] = ChordsBetween(dFrom, dTo);
     // A block that lies wholly further off than a spot already found holds neither the nearest
     // spot nor one as near, so the scan below, in order, passes over it and still ends on the
     // first of the nearest, as a scan of every chord would. The guess is the spot of the block
@@ -314,10 +319,7 @@ double SplinePath::Project(Vector3 point, double from, double to, const Projecti
         to <= wider.to && same(wider.point.x, point.x) && same(wider.point.y, point.y) && same(wider.point.z, point.z)) {
         const double dFrom = from * length, dTo = to * length;
         if (cumulative_[static_cast<size_t>(best)] >= dFrom && cumulative_[static_cast<size_t>(best) + 1] <= dTo) {
-            const int first =
-                static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
-            const int last = std::min(
-                intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) - cumulative_.begin())) - 1;
+            const auto [first, last] = ChordsBetween(dFrom, dTo);
             const auto takes = [&](int end) {
                 float sq;
                 double along;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -88,6 +89,8 @@ private:
     // The range's chord spot nearest to `point`, as Project weighs it (squared distance and arc
     // distance), or false when the chord has no length.
     bool ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const;
+    // The first and last chords with a part between the distances dFrom and dTo along the path.
+    std::pair<int, int> ChordsBetween(double dFrom, double dTo) const;
 
     std::vector<Vector3> points_;
     std::vector<Vector3> curve_;      // points_ without repeats in a row

@@ -151,6 +151,9 @@ TEST(HostData, TestHostsKeepTheirDataApart) {
 // A host that cannot make its own folder refuses to start instead of keeping its prefs in the
 // working folder, where the next host would read them as its own.
 TEST(HostData, AHostWithoutAFolderOfItsOwnRefusesToStart) {
+    // Without a host, prefs fall back to the person's own data folder: an empty one of ours.
+    const std::filesystem::path home = testing_support::UniqueTempDir("host-home");
+    testing_support::EnvVar xdg("XDG_DATA_HOME", home.c_str());
     testing_support::EnvVar tmp("TMPDIR", "/proc");  // no folder can be made there, even by root
     try {
         Host host;
@@ -160,6 +163,8 @@ TEST(HostData, AHostWithoutAFolderOfItsOwnRefusesToStart) {
     }
     EXPECT_FALSE(std::filesystem::exists("prefs.json"));
     EXPECT_FALSE(PlayerPrefs::HasKey("savedcoins"));
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(home);
 }
 
 // A player's folder gets every save flushed to the disk; the host's own scratch folder, deleted
