@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/statics.hpp"
@@ -22,13 +23,22 @@ std::atomic<int> flushes{0};
 
 std::mutex scratchMutex;
 std::string scratchFolder;
+// The last folder asked about and the answer: a run saves into one folder over and over, and
+// asking the file system each time costs two lookups a save.
+std::string lastAsked;
+bool lastInScratch = false;
 StaticReset scratchReset(Lifetime::Host, [] { SetScratchFolder(""); });
 
-bool InScratchFolder(const fs::path& folder) {
+bool InScratchFolder(const std::string& folder) {
     std::lock_guard lock(scratchMutex);
     if (scratchFolder.empty()) return false;
+    if (folder == lastAsked) return lastInScratch;
     std::error_code ec;
-    return fs::equivalent(folder, scratchFolder, ec);
+    lastInScratch = fs::equivalent(folder, scratchFolder, ec);
+    // A folder that does not exist yet may be made as the scratch folder's own later.
+    if (ec) return false;
+    lastAsked = folder;
+    return lastInScratch;
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -62,11 +72,17 @@ std::optional<std::string> Failed(std::string why) {
 // A scratch folder's file is written over in place: nothing reads the folder after the run, so
 // neither a torn file nor a lost one matters, and a rename over a file (or a truncation to
 // nothing) makes the file system start writing the new one out at once, a quarter of a
-// millisecond a save.
+// millisecond a save. The file is cut only when the old text was longer: a truncation, even to
+// the size the file already has, costs the file system more than the write.
 std::optional<std::string> Overwrite(const std::string& path, const std::string& text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(Why("cannot create", path, errno));
-    const bool written = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    const auto cut = [&] {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return false;
+        return st.st_size <= static_cast<off_t>(text.size()) || ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    };
+    const bool written = WriteAll(fd, text) && cut();
     const int writeError = errno;
     if (::close(fd) != 0 || !written) return Failed(Why("cannot write", path, written ? errno : writeError));
     writes.fetch_add(1, std::memory_order_relaxed);
@@ -77,7 +93,7 @@ std::optional<std::string> Overwrite(const std::string& path, const std::string&
 
 std::optional<std::string> Replace(const std::string& path, const std::string& text) {
     const fs::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     if (InScratchFolder(folder)) return Overwrite(path, text);
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -107,6 +123,7 @@ int Flushes() { return flushes.load(std::memory_order_relaxed); }
 void SetScratchFolder(const std::string& folder) {
     std::lock_guard lock(scratchMutex);
     scratchFolder = folder;
+    lastAsked.clear();
 }
 
 std::optional<std::string> CheckWritableFolder(const std::string& folder) {

@@ -26,11 +26,35 @@ using Value = std::variant<int, float, std::string>;
 // File shape: {"ints": {key: int}, "floats": {key: number}, "strings": {key: string}}.
 constexpr const char* kSections[] = {"ints", "floats", "strings"};
 
+// The entries and, beside them, the file's document kept in step with every change, so a save
+// only writes the document out (into a text kept from save to save) instead of building it anew.
 struct Store {
     bool open = false;
     bool saveAsked = false;
     std::string path;
     std::map<std::string, Value> entries;
+    json doc = EmptyDocument();
+    std::string text;
+
+    static json EmptyDocument() { return {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}}; }
+    void Put(const std::string& key, Value value) {
+        const int kind = static_cast<int>(value.index());
+        for (int k = 0; k < 3; ++k)
+            if (k != kind) doc[kSections[k]].erase(key);
+        json& slot = doc[kSections[kind]][key];
+        if (const int* i = std::get_if<int>(&value)) slot = *i;
+        else if (const float* f = std::get_if<float>(&value)) slot = static_cast<double>(*f);
+        else slot = std::get<std::string>(value);
+        entries[key] = std::move(value);
+    }
+    void Erase(const std::string& key) {
+        entries.erase(key);
+        for (const char* section : kSections) doc[section].erase(key);
+    }
+    void Clear() {
+        entries.clear();
+        doc = EmptyDocument();
+    }
 };
 
 Store& S() {
@@ -101,7 +125,7 @@ void Load(const std::string& path) {
     s.open = true;
     s.saveAsked = false;
     s.path = path;
-    s.entries.clear();
+    s.Clear();
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -114,7 +138,7 @@ void Load(const std::string& path) {
     std::string why;
     auto parsed = Parse(text.str(), why);
     if (!parsed) return SetAside(path, why);
-    s.entries = std::move(*parsed);
+    for (auto& [key, value] : *parsed) s.Put(key, std::move(value));
 }
 
 Store& Ready() {
@@ -146,23 +170,23 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return v ? *v : defaultValue;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Ready().entries[key] = value; }
+void PlayerPrefs::SetInt(const std::string& key, int value) { Ready().Put(key, value); }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
         Debug::LogWarning("PlayerPrefs.SetFloat: refused a non-finite value for \"" + key + "\"");
         return;
     }
-    Ready().entries[key] = value;
+    Ready().Put(key, value);
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Ready().entries[key] = value; }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Ready().Put(key, value); }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Ready().entries.count(key) != 0; }
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Ready().entries.erase(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) { Ready().Erase(key); }
 
-void PlayerPrefs::DeleteAll() { Ready().entries.clear(); }
+void PlayerPrefs::DeleteAll() { Ready().Clear(); }
 
 void PlayerPrefs::SaveAtEndOfFrame() { Ready().saveAsked = true; }
 
@@ -171,14 +195,14 @@ bool PlayerPrefs::SaveIfAsked() { return !S().saveAsked || Save(); }
 bool PlayerPrefs::Save() {
     Store& s = Ready();
     s.saveAsked = false;
-    json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
-    for (const auto& [key, value] : s.entries) {
-        if (const int* i = std::get_if<int>(&value)) doc["ints"][key] = *i;
-        else if (const float* f = std::get_if<float>(&value)) doc["floats"][key] = static_cast<double>(*f);
-        else doc["strings"][key] = std::get<std::string>(value);
-    }
-    // Invalid UTF-8 in a key or string would make the dump throw; it is replaced instead.
-    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    // Invalid UTF-8 in a key or string would make the dump throw; it is replaced instead. The
+    // same writer as json::dump(2), into the kept text.
+    std::string& text = s.text;
+    text.clear();
+    nlohmann::detail::serializer<json> writer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+                                              json::error_handler_t::replace);
+    writer.dump(s.doc, true, false, 2);
+    text.push_back('\n');
 
     const fs::path target(s.path);
     std::error_code ec;
@@ -196,7 +220,7 @@ void PlayerPrefs::Close() {
     S().open = false;
     S().saveAsked = false;
     S().path.clear();
-    S().entries.clear();
+    S().Clear();
 }
 
 std::string PlayerPrefs::FilePath() { return S().open ? S().path : DefaultFile(); }

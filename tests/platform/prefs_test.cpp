@@ -161,6 +161,27 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
     EXPECT_FALSE(PlayerPrefs::HasKey("C"));
 }
 
+// The file holds each key once, under the type it was last set as, whatever came before it in
+// memory or in the file it was opened from.
+TEST_F(PrefsTest, TheFileHoldsEachKeyOnceUnderItsLastType) {
+    Write(R"({"ints": {"Old": 1, "Gone": 2}, "floats": {"Kept": 0.5}, "strings": {}})");
+    Reopen();
+    PlayerPrefs::SetString("Old", "now a text");
+    PlayerPrefs::DeleteKey("Gone");
+    PlayerPrefs::SetInt("A", 1);
+    PlayerPrefs::SetFloat("A", 2.5f);
+    PlayerPrefs::SetInt("B", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string expected =
+        "{\n  \"floats\": {\n    \"A\": 2.5,\n    \"Kept\": 0.5\n  },\n  \"ints\": {\n    \"B\": 3\n  },\n"
+        "  \"strings\": {\n    \"Old\": \"now a text\"\n  }\n}\n";
+    EXPECT_EQ(Read(file), expected);
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("Only", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(Read(file), "{\n  \"floats\": {},\n  \"ints\": {\n    \"Only\": 4\n  },\n  \"strings\": {}\n}\n");
+}
+
 TEST_F(PrefsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
     const char* bad[] = {
         "garbage \x01\x02 not json",
