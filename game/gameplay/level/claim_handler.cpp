@@ -99,6 +99,13 @@ void NameLookAt::Update() {
     platform::Transform* t = transform();
     const platform::Vector3 away = t->position() - cam->transform()->position();
     if (away.sqrMagnitude() <= 0) return;
+    // A label well behind the camera cannot be seen, whichever way it faces: it is turned again
+    // once it comes back in front. The margin covers the label's own width and a camera that
+    // turns after the labels have.
+    if (platform::Vector3::Dot(away, cam->transform()->forward()) < -kBehindMargin) {
+        turned_ = false;
+        return;
+    }
     const platform::Transform* parent = t->parent();
     const platform::Quaternion parentRotation = parent ? parent->rotation() : platform::Quaternion::identity();
     const bool sameAway = turned_ && away == away_;

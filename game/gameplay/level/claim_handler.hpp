@@ -46,9 +46,10 @@ public:
 
 // Turns a world-space label so that it reads correctly from the main camera. A label that
 // keeps its place to the camera and under an unturned parent is already turned right, and is
-// left as it is.
+// left as it is; so is one behind the camera, which no one sees until it is in front again.
 class NameLookAt : public platform::Component {
 public:
+    static constexpr float kBehindMargin = 4.0f;  // metres behind the camera's plane
     void Update() override;
 
 private:

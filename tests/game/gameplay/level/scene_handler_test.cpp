@@ -237,23 +237,49 @@ TEST(BonusLevelAd, ItClearsTheAdNoteAndOpensOnThePanelItsSettingAsks) {
     }
 }
 
-TEST(NameLookAt, ALabelFacesAwayFromTheCameraSoItReadsFromIt) {
+// A camera 10 m in front of a label, both 5 m up, looking at it.
+struct LabelScene {
     Host host;
     GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->AddComponent<Camera>();
-    camGo->transform()->SetPosition({0, 5, -10});
     GameObject* label = GameObject::Create("Name");
-    label->transform()->SetPosition({0, 5, 0});
-    label->AddComponent<NameLookAt>();
-    host.Step();
-    const Vector3 forward = label->transform()->forward();
+    LabelScene() {
+        camGo->tag = "MainCamera";
+        camGo->AddComponent<Camera>();
+        camGo->transform()->SetPosition({0, 5, -10});
+        label->transform()->SetPosition({0, 5, 0});
+        label->AddComponent<NameLookAt>();
+    }
+};
+
+TEST(NameLookAt, ALabelFacesAwayFromTheCameraSoItReadsFromIt) {
+    LabelScene scene;
+    scene.host.Step();
+    const Vector3 forward = scene.label->transform()->forward();
     EXPECT_NEAR(forward.z, 1.0f, 1e-4f);
     EXPECT_NEAR(forward.x, 0.0f, 1e-4f);
 
-    camGo->transform()->SetPosition({10, 5, 0});
-    host.Step();
-    EXPECT_NEAR(label->transform()->forward().x, -1.0f, 1e-4f);
+    scene.camGo->transform()->SetPosition({10, 5, 0});
+    scene.host.Step();
+    EXPECT_NEAR(scene.label->transform()->forward().x, -1.0f, 1e-4f);
+}
+
+// Behind the camera a label is left as it was; back in front it faces away from the camera
+// again, even from the very spot it was last turned from.
+TEST(NameLookAt, ALabelBehindTheCameraTurnsOnceItIsInFrontAgain) {
+    LabelScene scene;
+    scene.host.Step();
+    ASSERT_NEAR(scene.label->transform()->forward().z, 1.0f, 1e-4f);
+
+    scene.camGo->transform()->SetPosition({3, 5, 20});  // the label is 20 m behind it
+    scene.label->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    scene.host.Step();
+    const Vector3 untouched = Quaternion::Euler(0, 45, 0) * Vector3::forward();
+    EXPECT_NEAR(scene.label->transform()->forward().x, untouched.x, 1e-4f);
+
+    scene.camGo->transform()->SetPosition({0, 5, -10});
+    scene.host.Step();
+    EXPECT_NEAR(scene.label->transform()->forward().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(scene.label->transform()->forward().x, 0.0f, 1e-4f);
 }
 
 }  // namespace
