@@ -66,6 +66,15 @@ void ForEachInSight(const std::vector<Ref<T>>& pieces, F&& f) {
         if (T* piece = r.alive(); piece && piece->gameObject()->activeInHierarchy()) f(piece);
 }
 
+// The same for the pieces the track view could place within `horizon`: most of a level lies
+// beyond it, and passing over those first spares the checks made of each piece before its place
+// is looked up (which would find nothing).
+template <class T, class View, class F>
+void ForEachNear(const std::vector<Ref<T>>& pieces, const View& track, float horizon, F&& f) {
+    for (const Ref<T>& r : pieces)
+        if (T* piece = r.alive(); piece && piece->gameObject()->activeInHierarchy() && track.Reaches(piece, horizon)) f(piece);
+}
+
 float HalfWidth(Component* piece, float fallback) {
     auto* box = piece->GetComponent<BoxCollider>();
     return box ? box->size.x * 0.5f : fallback;
@@ -106,13 +115,15 @@ std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) <<
 // Measured the way the player's own lane is (so a bend ahead does not shift the lanes). A
 // trampoline's throw can land the player ahead of or behind its runner, so the distance is the
 // player's own, not the runner's.
-std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component* piece, float horizon) {
-    if (!path_) return std::nullopt;
+bool Autopilot::TrackView::Reaches(const Component* piece, float horizon) const {
     // A transform keeps its world position until it or a parent moves, so a standing piece's
     // costs nothing to read again.
+    return path_ && length_ > 0 && Vector3::Distance(piece->transform()->position(), eye_) <= horizon + 5.0f;
+}
+
+std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component* piece, float horizon) {
+    if (!Reaches(piece, horizon)) return std::nullopt;
     const Vector3 world = piece->transform()->position();
-    if (Vector3::Distance(world, eye_) > horizon + 5.0f) return std::nullopt;
-    if (length_ <= 0) return std::nullopt;
     const double reach = (horizon + 10.0) / length_;
     auto eye = std::find_if(eyes_.begin(), eyes_.end(), [&](const Eye& e) { return e.horizon == horizon; });
     if (eye == eyes_.end()) {
@@ -247,22 +258,22 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) {
         found = true;
     };
     const PlayFeed::Cast& cast = feed_.cast();
-    ForEachInSight(cast.food, consider);
-    ForEachInSight(cast.diamonds, [&](Marrowind::Diamond* d) {
+    ForEachNear(cast.food, track_, kPickupHorizon, consider);
+    ForEachNear(cast.diamonds, track_, kPickupHorizon, [&](Marrowind::Diamond* d) {
         if (GameObject* v = d->visual.alive(); v && v->activeSelf()) consider(d);
     });
-    ForEachInSight(cast.timedMagnets, [&](Magnet* m) {
+    ForEachNear(cast.timedMagnets, track_, kPickupHorizon, [&](Magnet* m) {
         if (!feed_.Met(m)) consider(m);
     });
     // A trampoline's trigger is off only between a failure and the revive, never while steering.
-    ForEachInSight(cast.trampolines, consider);
+    ForEachNear(cast.trampolines, track_, kPickupHorizon, consider);
     // Sword pickups and fire-rate gates hide themselves once taken.
-    ForEachInSight(cast.swordPickups, consider);
-    ForEachInSight(cast.fireRateGates, consider);
-    ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
+    ForEachNear(cast.swordPickups, track_, kPickupHorizon, consider);
+    ForEachNear(cast.fireRateGates, track_, kPickupHorizon, consider);
+    ForEachNear(cast.creatures, track_, kPickupHorizon, [&](SpiderEnemy* c) {
         if (Untouched(c) && Edible(c)) consider(c);
     });
-    ForEachInSight(cast.walkingEnemies, [&](AI* enemy) {
+    ForEachNear(cast.walkingEnemies, track_, kPickupHorizon, [&](AI* enemy) {
         if (!enemy->isHuman && !enemy->IsDestroyed())
             if (GameObject* v = enemy->visual.alive(); v && v->activeInHierarchy()) consider(enemy);
     });
@@ -278,14 +289,14 @@ float Autopilot::KeepClear(float wanted, float current) {
         hazards.push_back({piece->id(), at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
     };
     const PlayFeed::Cast& cast = feed_.cast();
-    ForEachInSight(cast.fallOffs, [&](Marrowind::CuttFail* f) {
+    ForEachNear(cast.fallOffs, track_, kHazardHorizon, [&](Marrowind::CuttFail* f) {
         if (!feed_.Met(f)) add(f, "fall-off zone", std::nullopt, kBodyHalfWidth, true);
     });
     if (!feed_.shieldOn())
-        ForEachInSight(cast.hurdles, [&](Marrowind::SpiderHurdle* h) {
+        ForEachNear(cast.hurdles, track_, kHazardHorizon, [&](Marrowind::SpiderHurdle* h) {
             if (!feed_.Met(h)) add(h, "hurdle", std::nullopt, kBodyHalfWidth, true);
         });
-    ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
+    ForEachNear(cast.creatures, track_, kHazardHorizon, [&](SpiderEnemy* c) {
         if (Untouched(c) && !Edible(c)) add(c, "creature", static_cast<int>(c->Level()) + 1, kCreatureMargin, false);
     });
     // A swerve towards a hazard close by carries the body on past where the finger stops: near
@@ -362,7 +373,7 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
             if (piece == g) return at;
         return track_.Along(g, kGateHorizon);
     };
-    ForEachInSight(pieces, [&](G* g) {
+    ForEachNear(pieces, track_, kGateHorizon, [&](G* g) {
         if (g->colliders.empty() || rowPassed(g)) return;
         const auto at = track_.Along(g, kGateHorizon);
         spots_.emplace_back(g, at);

@@ -91,6 +91,8 @@ private:
     public:
         void Take(const PlayFeed::Cast& cast, int sceneLoads);
         std::optional<TrackSpot> Along(const platform::Component* piece, float horizon);
+        // False when Along would find the piece out of the horizon's reach.
+        bool Reaches(const platform::Component* piece, float horizon) const;
 
     private:
         const platform::SplinePath* path_ = nullptr;
