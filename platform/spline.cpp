@@ -191,7 +191,7 @@ Quaternion SplinePath::EvaluateRotation(double percent, Vector3 up) const {
     return Quaternion::LookRotation(EvaluateDirection(percent), up);
 }
 
-SplinePath::Frame SplinePath::Evaluate(double percent, Vector3 up) const {
+SplinePath::Frame SplinePath::Place(double percent) const {
     Frame f;
     if (SegmentCount() == 0) {
         f.position = points_.empty() ? Vector3::zero() : points_.front();
@@ -203,7 +203,21 @@ SplinePath::Frame SplinePath::Evaluate(double percent, Vector3 up) const {
         f.position = CurvePoint(segment, u);
         f.direction = Length() <= 0.0 ? Vector3::forward() : DirectionAt(interval, segment, u);
     }
+    return f;
+}
+
+SplinePath::Frame SplinePath::Evaluate(double percent, Vector3 up) const {
+    Frame f = Place(percent);
     f.rotation = Quaternion::LookRotation(f.direction, up);
+    return f;
+}
+
+SplinePath::Frame SplinePath::Evaluate(double percent, const Frame& last, Vector3 up) const {
+    Frame f = Place(percent);
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const bool straight = same(f.direction.x, last.direction.x) && same(f.direction.y, last.direction.y) &&
+                          same(f.direction.z, last.direction.z);
+    f.rotation = straight ? last.rotation : Quaternion::LookRotation(f.direction, up);
     return f;
 }
 

@@ -53,6 +53,10 @@ public:
         Quaternion rotation;
     };
     Frame Evaluate(double percent, Vector3 up = Vector3::up()) const;
+    // The same, with the rotation of `last` (a frame evaluated with the same up) kept when the
+    // direction is the same to the bit: a path runs straight for long stretches, and the
+    // rotation depends on nothing else.
+    Frame Evaluate(double percent, const Frame& last, Vector3 up = Vector3::up()) const;
     // Percent of the point nearest to `point` among those between percents from and to
     // (given either way round); on ties the earlier one.
     double Project(Vector3 point, double from = 0.0, double to = 1.0) const;
@@ -77,6 +81,8 @@ public:
     double TravelPercent(double fromPercent, float distance) const;
 
 private:
+    // Position and direction at one percent (the rotation is left as it is).
+    Frame Place(double percent) const;
     int SegmentCount() const;
     int SamplesPerSegment() const { return type_ == Type::Linear ? 1 : kSamplesPerCurvedSegment; }
     const Vector3& ControlPoint(int i) const;

@@ -93,7 +93,9 @@ void SplineFollower::apply() {
     Transform* t = transform();
     if (!s || !t) return;
     const SplinePath& path = s->path();
-    const SplinePath::Frame frame = path.Evaluate(percent_);
+    const SplinePath::Frame frame =
+        placed_ ? path.Evaluate(percent_, SplinePath::Frame{{}, result_.direction, result_.rotation}) : path.Evaluate(percent_);
+    placed_ = true;
     result_.percent = percent_;
     result_.direction = frame.direction;
     result_.rotation = frame.rotation;

@@ -102,6 +102,7 @@ private:
     Ref<SplineComputer> spline_;
     double percent_ = 0;
     bool endRaised_ = false;
+    bool placed_ = false;  // result_ holds a frame of the path
     Result result_;
 };
 

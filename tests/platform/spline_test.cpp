@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -308,15 +309,28 @@ TEST(SplinePath, OneEvaluationGivesExactlyWhatTheThreeSeparateOnesGive) {
         SplinePath({{1, 1, 1}, {1, 1, 1}}),                                   // no length
         SplinePath({{1, 2, 3}}),
         SplinePath(),
+        SplinePath({{0, 0, 0}, {0, 0, 4}, {3, 0, 8}}, SplinePath::Type::Linear),  // straight, then a turn
     };
     const Vector3 tilted = Vector3(0.3f, 1, 0).normalized();
+    const auto bits = [](Quaternion q) {
+        return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                          std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+    };
     for (const SplinePath& path : paths) {
-        for (double p : {-0.5, 0.0, 1e-9, 0.013, 0.25, 0.5, 0.77777, 0.999999, 1.0, 3.0, std::nan("")}) {
-            for (Vector3 up : {Vector3::up(), tilted}) {
+        for (Vector3 up : {Vector3::up(), tilted}) {
+            // The frame before, as a follower keeps it: its rotation is taken over only where it
+            // is the rotation this frame would have had anyway.
+            SplinePath::Frame last = path.Evaluate(0.0, up);
+            for (double p : {-0.5, 0.0, 1e-9, 0.013, 0.1, 0.2, 0.25, 0.5, 0.77777, 0.999999, 1.0, 3.0, std::nan("")}) {
                 const SplinePath::Frame f = path.Evaluate(p, up);
                 EXPECT_EQ(f.position, path.EvaluatePosition(p)) << p;
                 EXPECT_EQ(f.direction, path.EvaluateDirection(p)) << p;
                 EXPECT_EQ(f.rotation, path.EvaluateRotation(p, up)) << p;
+                const SplinePath::Frame kept = path.Evaluate(p, last, up);
+                EXPECT_EQ(kept.position, f.position) << p;
+                EXPECT_EQ(kept.direction, f.direction) << p;
+                EXPECT_EQ(bits(kept.rotation), bits(f.rotation)) << p;
+                last = kept;
             }
         }
     }
