@@ -270,17 +270,16 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
     // A block that lies wholly further off than a spot already found holds neither the nearest
     // spot nor one as near, so the scan below, in order, passes over it and still ends on the
     // first of the nearest, as a scan of every chord would. The guess is the spot of the block
-    // that the bounds put nearest; the margin covers rounding.
+    // whose centre lies nearest (any spot of the range would do; a near one passes over more).
     float guessSq = INFINITY;
     const int firstBlock = first / kBlockChords, lastBlock = last / kBlockChords;
     if (last >= first && lastBlock - firstBlock >= 2 && static_cast<int>(blocks_.size()) > lastBlock) {
         int nearest = firstBlock;
-        float nearestBound = INFINITY;
+        float nearestSq = INFINITY;
         for (int b = firstBlock; b <= lastBlock; ++b) {
-            const Block& block = blocks_[static_cast<size_t>(b)];
-            const float bound = Vector3::Distance(point, block.centre) - block.radius;
-            if (bound < nearestBound) {
-                nearestBound = bound;
+            const float sq = (point - blocks_[static_cast<size_t>(b)].centre).sqrMagnitude();
+            if (sq < nearestSq) {
+                nearestSq = sq;
                 nearest = b;
             }
         }
@@ -291,13 +290,16 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
             if (ChordSpot(i, point, dFrom, dTo, sq, along)) guessSq = std::min(guessSq, sq);
         }
     }
+    // A block is passed over when its centre lies further than its radius, the guess's distance
+    // and a margin for rounding (0.01 and a hundred-thousandth of the sizes involved) beyond
+    // the point; compared squared, so a block costs no square root.
+    const float guess = std::sqrt(guessSq);
+    const float sizes = 1e-5f * point.magnitude();
     for (int i = first; i <= last;) {
         if (guessSq < INFINITY && i % kBlockChords == 0) {
             const Block& block = blocks_[static_cast<size_t>(i / kBlockChords)];
-            const float away = Vector3::Distance(point, block.centre);
-            const float margin = 0.01f + 1e-5f * (away + block.radius + point.magnitude());
-            const float bound = away - block.radius - margin;
-            if (bound > 0.0f && bound * bound > guessSq) {
+            const float reach = (block.radius * (1.0f + 1e-5f) + 0.01f + sizes + guess) / (1.0f - 1e-5f);
+            if ((point - block.centre).sqrMagnitude() > reach * reach) {
                 i += kBlockChords;
                 continue;
             }
