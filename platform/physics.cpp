@@ -344,10 +344,6 @@ int SafeLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
 bool IsLive(const Component* c) { return c && !c->destroyRequested() && c->isActiveAndEnabled(); }
 
-template <class C>
-C* ResolveAs(ObjectId id) {
-    return static_cast<C*>(ObjectRegistry::Resolve(id));
-}
 
 }  // namespace
 
@@ -532,6 +528,8 @@ void PhysicsTransformGone(Transform* t) { std::erase(g_movedTransforms, t); }
 
 // The physics world's fields on a transform.
 struct PhysicsAccess {
+    static void setInPhysics(Component* c, bool value) { c->inPhysics_ = value; }
+    static bool takesContacts(const Component* c) { return c->takesContacts_; }
     static int& below(Transform* t) { return t->physicsBelow_; }
     static int& first(Transform* t) { return t->physicsFirst_; }
     static bool& queued(Transform* t) { return t->physicsQueued_; }
@@ -545,19 +543,30 @@ using detail::PhysicsAccess;
 // close boxes kept between steps, sorted by pair key (the creation order of the colliders).
 template <class C, class Shape>
 struct Space {
-    // What a pair search and a pair test read of a collider that stays put comes first, in one
-    // cache line, and the shape (a box's parts) in the next, since in a big level each trigger
-    // a mover reaches has been out of the cache since the mover last passed.
+    // What a pair search, a pair test and a delivery read of a collider that stays put comes
+    // first, in one cache line, and the shape (a box's parts) in the next, since in a big level
+    // each trigger a mover reaches has been out of the cache since the mover last passed. So the
+    // collider's and its object's fields that a pair test needs are kept here too, each brought
+    // up to date by whatever changes it: the trigger flag and the layer by their setters (at
+    // the next refit, which comes before any step or query), the destroy request at once. A
+    // collider is in the world only between its `OnEnable` and `OnDisable`, so it is active and
+    // enabled while here, unless it came in while its object was being switched off.
     struct alignas(64) Proxy {
-        C* collider = nullptr;  // null while the slot is free
-        GameObject* object = nullptr;
         Aabb box;  // tight
-        std::uint64_t changedAt = 0;  // the step that first sees its present shape
-        std::uint32_t serial = 0;
+        GameObject* object = nullptr;
+        C* collider = nullptr;  // null while the slot is free
+        std::uint32_t changedAt = 0;  // the step (its low half) that first sees its present shape
+        std::uint32_t serial = 0;     // 0 while the slot is free
         int leaf = -1;
+        std::uint32_t epoch = 0;  // the collider's `physicsEpoch` while here
         int pairs = 0;
+        std::uint8_t layer = 0;
         bool hasBody = false;
         bool still = false;  // in the still tree
+        bool trigger : 1 = false;
+        bool due : 1 = false;        // destruction requested
+        bool unsure : 1 = false;     // came in while not active and enabled: ask the collider
+        bool receivers : 1 = false;  // a component on the object may take contact callbacks
         Shape shape;
         ObjectId body;
         int movingSlot = -1;
@@ -566,6 +575,13 @@ struct Space {
         bool dirty = false, rebind = false, query = false;
     };
     static_assert(offsetof(Proxy, shape) == 64);
+
+    static bool live(const Proxy& p) { return !p.due && (!p.unsure || IsLive(p.collider)); }
+    // Whether the slot still holds the collider a contact was found for, in the world and live.
+    bool present(int slot, std::uint32_t serial, std::uint32_t epoch) const {
+        const Proxy& p = proxies[static_cast<std::size_t>(slot)];
+        return p.serial == serial && p.epoch == epoch && live(p);
+    }
     struct Pair {
         std::uint64_t key;
         int a, b;  // a has the lower serial
@@ -639,6 +655,12 @@ struct Space {
         p.collider = c;
         p.object = c->gameObject();
         p.serial = c->serial();
+        p.epoch = c->physicsEpoch();
+        p.due = c->destroyRequested();
+        p.unsure = !c->isActiveAndEnabled();
+        for (std::size_t k = 0; k < p.object->componentCount(); ++k)
+            p.receivers = p.receivers || PhysicsAccess::takesContacts(p.object->componentAt(k));
+        refreshCopies(p);
         markDirty(i, true);
         return i;
     }
@@ -660,12 +682,18 @@ struct Space {
         freeSlots.push_back(i);
     }
 
-    // Shape and box afresh; a box that left its fattened box is put back in the moving tree and
-    // looked up for new pairs.
+    static void refreshCopies(Proxy& p) {
+        p.trigger = p.collider->isTrigger;
+        p.layer = static_cast<std::uint8_t>(SafeLayer(p.object->layer));
+    }
+
+    // Shape, box and copied flags afresh; a box that left its fattened box is put back in the
+    // moving tree and looked up for new pairs.
     void refit(int i, std::uint64_t step) {
         Proxy& p = proxies[i];
         p.dirty = false;
         if (!p.collider) return;
+        refreshCopies(p);
         if (p.rebind) {
             p.rebind = false;
             bind(p);
@@ -674,7 +702,7 @@ struct Space {
         const Vector3 before = (p.box.min + p.box.max) * 0.5f;
         p.collider->computeShape(p.shape);
         p.box = BoxOf(p.shape);
-        p.changedAt = step;
+        p.changedAt = static_cast<std::uint32_t>(step);
         if (p.leaf < 0) {
             // A new collider without a body is most likely a still piece of the level.
             p.still = !p.hasBody;
@@ -800,46 +828,52 @@ void FindContacts(Space& space, std::uint64_t step, Contacts& contacts, bool is2
     using Kind = PhysicsWorld::ContactKind;
     space.findNewPairs();
     auto& pairs = space.pairs;
-    const std::size_t first = contacts.size();
+    const auto stamp = static_cast<std::uint32_t>(step);
     std::size_t keep = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         auto e = pairs[k];
         auto& A = space.proxies[e.a];
         auto& B = space.proxies[e.b];
-        const ObjectId ida = A.collider->id(), idb = B.collider->id();
+        auto contact = [&](Kind kind, Vector3 point = {}) {
+            contacts.push_back({kind, e.a, e.b, A.serial, B.serial, A.epoch, B.epoch, is2D, point});
+        };
         bool kept = true, now = false, trigger = false;
-        if (!IsLive(A.collider) || !IsLive(B.collider)) {
+        if (A.due || B.due) {
             kept = false;  // about to go: forgotten without an exit
             e.contact = false;
         } else if (!space.fatOf(A).Overlaps(space.fatOf(B)) || !space.mayPair(A, B)) {
             kept = false;
+        } else if (!Space::live(A) || !Space::live(B)) {
+            // Its object went off without telling it: out of touch without an exit, and the pair
+            // kept for when the object is on again.
+            e.contact = false;
         } else {
-            trigger = A.collider->isTrigger || B.collider->isTrigger;
+            trigger = A.trigger || B.trigger;
             Rigidbody* ba = space.bodyOf(A);
             Rigidbody* bb = space.bodyOf(B);
             const bool dynamic = (ba && !ba->isKinematic) || (bb && !bb->isKinematic);
             // 2D solids report nothing; two solids need a body that is not kinematic.
-            const bool eligible = (trigger || (!is2D && dynamic)) && layersCollide(A.object->layer, B.object->layer);
+            const bool eligible = (trigger || (!is2D && dynamic)) && layersCollide(A.layer, B.layer);
             if (eligible) {
-                if (e.testedAt + 1 != step || A.changedAt == step || B.changedAt == step)
+                if (e.testedAt + 1 != step || A.changedAt == stamp || B.changedAt == stamp)
                     e.touching = A.box.Overlaps(B.box) && Overlap(A.shape, B.shape);
                 e.testedAt = step;
                 now = e.touching;
             }
         }
         if (!now) {
-            if (e.contact && e.trigger) contacts.push_back({Kind::Exit, ida, idb, 0, 0, is2D, {}});
+            if (e.contact && e.trigger) contact(Kind::Exit);
         } else if (e.contact && e.trigger == trigger) {
-            if (trigger) contacts.push_back({Kind::Stay, ida, idb, 0, 0, is2D, {}});
+            if (trigger) contact(Kind::Stay);
         } else {
-            if (e.contact && e.trigger) contacts.push_back({Kind::Exit, ida, idb, 0, 0, is2D, {}});
+            if (e.contact && e.trigger) contact(Kind::Exit);
             if (trigger) {
-                contacts.push_back({Kind::Enter, ida, idb, 0, 0, is2D, {}});
+                contact(Kind::Enter);
             } else {
                 Vector3 point;
                 if constexpr (std::is_same_v<decltype(A.shape), Shape3>)
                     point = (ClosestOnShape(A.shape, CenterOf(B.shape)) + ClosestOnShape(B.shape, CenterOf(A.shape))) * 0.5f;
-                contacts.push_back({Kind::Collision, ida, idb, 0, 0, is2D, point});
+                contact(Kind::Collision, point);
             }
         }
         e.contact = now;
@@ -853,11 +887,6 @@ void FindContacts(Space& space, std::uint64_t step, Contacts& contacts, bool is2
     }
     pairs.resize(keep);
     space.settle(step);
-    for (std::size_t i = first; i < contacts.size(); ++i) {
-        auto& c = contacts[i];
-        c.epochA = static_cast<ColliderCore*>(ObjectRegistry::Resolve(c.a))->physicsEpoch();
-        c.epochB = static_cast<ColliderCore*>(ObjectRegistry::Resolve(c.b))->physicsEpoch();
-    }
 }
 
 }  // namespace
@@ -922,6 +951,7 @@ void Join(Spaces& spaces, Space& space, C* c, bool flat, int& proxySlot) {
     if (proxySlot >= 0) return;
     const int i = space.add(c);
     proxySlot = i;
+    PhysicsAccess::setInPhysics(c, true);
     Transform* t = c->transform();
     space.proxies[i].nextOnObject = PhysicsAccess::first(t);
     PhysicsAccess::first(t) = Handle(i, flat);
@@ -936,6 +966,7 @@ void Leave(Spaces& spaces, Space& space, ColliderCore* c, bool flat, bool worldG
     const int i = proxySlot;
     if (i < 0) return;
     proxySlot = -1;
+    PhysicsAccess::setInPhysics(c, false);
     if (!worldGoing) {
         Transform* t = c->transform();
         const int h = Handle(i, flat);
@@ -987,6 +1018,45 @@ void PhysicsWorld::MarkChanged(ColliderCore* c, bool rebind) {
     else
         spaces_->s3.markDirty(c->proxy_, rebind);
 }
+
+void PhysicsWorld::LayerChanged(Transform* t) {
+    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(*spaces_, h)) {
+        if (h & 1)
+            spaces_->s2.markDirty(h >> 1, false);
+        else
+            spaces_->s3.markDirty(h >> 1, false);
+    }
+}
+
+void PhysicsWorld::ReceiverArrived(Transform* t) {
+    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(*spaces_, h)) {
+        if (h & 1)
+            spaces_->s2.proxies[h >> 1].receivers = true;
+        else
+            spaces_->s3.proxies[h >> 1].receivers = true;
+    }
+}
+
+void PhysicsWorld::ColliderDue(ColliderCore* c) {
+    if (c->proxy_ < 0) return;
+    if (c->flat_)
+        spaces_->s2.proxies[c->proxy_].due = true;
+    else
+        spaces_->s3.proxies[c->proxy_].due = true;
+}
+
+namespace detail {
+void PhysicsLayerChanged(Transform* t) {
+    if (PhysicsAccess::first(t) < 0) return;
+    if (auto* p = Physics3(false)) p->LayerChanged(t);
+}
+void PhysicsReceiverArrived(Transform* t) {
+    if (auto* p = Physics3(false)) p->ReceiverArrived(t);
+}
+void PhysicsColliderDue(Component* c) {
+    if (auto* p = Physics3(false)) p->ColliderDue(static_cast<ColliderCore*>(c));
+}
+}  // namespace detail
 
 namespace {
 template <class Spaces>
@@ -1063,9 +1133,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Ray ray, float maxDistance, int 
     auto visit = [&](int i, float& maxT) {
         auto& p = space.proxies[i];
         Collider* c = p.collider;
+        if (p.trigger && !hitTriggers) return;
+        if (!(static_cast<std::uint32_t>(layerMask) & (1u << p.layer))) return;
+        // Asked of the collider itself: a query may come while an object is being switched off.
         if (!IsLive(c)) return;
-        if (c->isTrigger && !hitTriggers) return;
-        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(p.object->layer)))) return;
         auto r = RayShape(ray, p.shape);
         if (!r || r->t > maxDistance) return;
         // Equal distances go to the older collider, so the answer never depends on tree order.
@@ -1088,8 +1159,8 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, int layerMask) {
     const Aabb at{{point.x, point.y, 0}, {point.x, point.y, 0}};
     auto visit = [&](int i) {
         auto& p = space.proxies[i];
+        if (!(static_cast<std::uint32_t>(layerMask) & (1u << p.layer))) return;
         if (!IsLive(p.collider)) return;
-        if (!(static_cast<std::uint32_t>(layerMask) & (1u << SafeLayer(p.object->layer)))) return;
         if (best && p.serial > bestSerial) return;
         if (!Contains(p.shape, point)) return;
         best = p.collider;
@@ -1130,25 +1201,27 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
 
 namespace {
 
-// Calls `call(component)` on every awoken component of `self`'s object while both colliders
-// stay live; returns false once one of them is gone. Nothing is freed before the destroy flush,
-// so the colliders resolved here stay readable for the whole delivery.
-template <class C, class F>
-bool SendToObject(ObjectId selfId, std::uint32_t selfEpoch, ObjectId otherId, std::uint32_t otherEpoch, F&& call) {
-    C* self = ResolveAs<C>(selfId);
-    C* other = ResolveAs<C>(otherId);
-    if (!self || !other) return false;
-    auto live = [&] {
-        return IsLive(self) && self->physicsEpoch() == selfEpoch && IsLive(other) && other->physicsEpoch() == otherEpoch;
-    };
-    GameObject* go = self->gameObject();
+// Calls `call(component, other)` on every awoken component of `self`'s object while both
+// colliders stay live; returns false once one of them is gone. Both are asked through their
+// proxies, whose copies are kept up to date, so an object that takes no contacts costs no look
+// at it. Nothing is freed before the destroy flush, so the colliders stay readable for the whole
+// delivery; a handler may add colliders, so slots are looked up afresh each time.
+template <class Space, class F>
+bool SendToObject(const Space& space, int self, std::uint32_t selfSerial, std::uint32_t selfEpoch, int other,
+                  std::uint32_t otherSerial, std::uint32_t otherEpoch, F&& call) {
+    auto live = [&] { return space.present(self, selfSerial, selfEpoch) && space.present(other, otherSerial, otherEpoch); };
+    if (!live()) return false;
+    if (!space.proxies[static_cast<std::size_t>(self)].receivers) return true;
+    auto* selfCollider = space.proxies[static_cast<std::size_t>(self)].collider;
+    auto* otherCollider = space.proxies[static_cast<std::size_t>(other)].collider;
+    GameObject* go = selfCollider->gameObject();
     const std::size_t n = go->componentCount();
     for (std::size_t i = 0; i < n; ++i) {
         if (!live()) return false;
         Component* target = go->componentAt(i);
         if (!target->awoken() || target->destroyRequested()) continue;
         try {
-            call(target, other);
+            call(target, otherCollider);
         } catch (...) {
             detail::ReportCallbackError("trigger callback", std::current_exception());
         }
@@ -1156,29 +1229,28 @@ bool SendToObject(ObjectId selfId, std::uint32_t selfEpoch, ObjectId otherId, st
     return live();
 }
 
-template <class C>
-void DeliverPair(const PhysicsWorld::Contact& c) {
+template <class C, class Space>
+void DeliverPair(const Space& space, const PhysicsWorld::Contact& c) {
     using Kind = PhysicsWorld::ContactKind;
-    auto send = [&](ObjectId self, std::uint32_t selfEpoch, ObjectId other, std::uint32_t otherEpoch) {
-        return SendToObject<C>(self, selfEpoch, other, otherEpoch, [&](Component* target, C* o) {
-            if constexpr (std::is_same_v<C, Collider>) {
-                switch (c.kind) {
-                    case Kind::Enter: target->OnTriggerEnter(o); break;
-                    case Kind::Stay: target->OnTriggerStay(o); break;
-                    case Kind::Exit: target->OnTriggerExit(o); break;
-                    case Kind::Collision: target->OnCollisionEnter(Collision{o, o->gameObject(), c.point}); break;
-                }
-            } else {
-                switch (c.kind) {
-                    case Kind::Enter: target->OnTriggerEnter2D(o); break;
-                    case Kind::Stay: target->OnTriggerStay2D(o); break;
-                    case Kind::Exit: target->OnTriggerExit2D(o); break;
-                    case Kind::Collision: break;  // 2D solids report no collisions
-                }
+    auto call = [&](Component* target, C* o) {
+        if constexpr (std::is_same_v<C, Collider>) {
+            switch (c.kind) {
+                case Kind::Enter: target->OnTriggerEnter(o); break;
+                case Kind::Stay: target->OnTriggerStay(o); break;
+                case Kind::Exit: target->OnTriggerExit(o); break;
+                case Kind::Collision: target->OnCollisionEnter(Collision{o, o->gameObject(), c.point}); break;
             }
-        });
+        } else {
+            switch (c.kind) {
+                case Kind::Enter: target->OnTriggerEnter2D(o); break;
+                case Kind::Stay: target->OnTriggerStay2D(o); break;
+                case Kind::Exit: target->OnTriggerExit2D(o); break;
+                case Kind::Collision: break;  // 2D solids report no collisions
+            }
+        }
     };
-    if (send(c.a, c.epochA, c.b, c.epochB)) send(c.b, c.epochB, c.a, c.epochA);
+    if (SendToObject(space, c.slotA, c.serialA, c.epochA, c.slotB, c.serialB, c.epochB, call))
+        SendToObject(space, c.slotB, c.serialB, c.epochB, c.slotA, c.serialA, c.epochA, call);
 }
 
 }  // namespace
@@ -1188,9 +1260,9 @@ void PhysicsWorld::deliver() {
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         const Contact c = contacts_[i];
         if (c.is2D)
-            DeliverPair<Collider2D>(c);
+            DeliverPair<Collider2D>(spaces_->s2, c);
         else
-            DeliverPair<Collider>(c);
+            DeliverPair<Collider>(spaces_->s3, c);
     }
 }
 

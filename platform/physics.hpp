@@ -136,9 +136,10 @@ struct SettingParts<Vector3> {
 };
 }  // namespace detail
 
-// A collider's shape setting (centre, size, radius ...). It reads as its value; setting it has
-// the physics world refit the collider before its next step or query, so that a collider that
-// neither moves nor changes costs the step nothing.
+// A collider's shape setting (centre, size, radius ...) or its trigger flag. It reads as its
+// value; setting it has the physics world refit the collider (and take a fresh copy of the
+// flag) before its next step or query, so that a collider that neither moves nor changes costs
+// the step nothing.
 template <class T>
 class ShapeSetting : private detail::SettingValue<T>, public detail::SettingParts<T> {
 public:
@@ -158,7 +159,7 @@ private:
 // physics world while active and enabled (the component's `enabled` flag switches it on and off).
 class ColliderCore : public Component {
 public:
-    bool isTrigger = false;
+    ShapeSetting<bool> isTrigger{this, false};
     // The body on this object or the nearest parent, if any.
     Rigidbody* attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
     std::uint32_t serial() const { return serial_; }
@@ -334,6 +335,11 @@ public:
     void BodyArrived(Rigidbody* b);
     // A collider's shape changed, or (`rebind`) the body it goes by may have.
     void MarkChanged(ColliderCore* c, bool rebind);
+    // What the broad phase keeps a copy of changed: the layer of the object on `t`, a component
+    // that takes contacts joined it, or a collider is due for destruction.
+    void LayerChanged(Transform* t);
+    void ReceiverArrived(Transform* t);
+    void ColliderDue(ColliderCore* c);
     // Brings every moved or changed collider's shape and box up to date; queries call it first.
     void Sync();
 
@@ -342,10 +348,13 @@ public:
     Collider2D* OverlapPoint(Vector2 point, int layerMask);
 
     enum class ContactKind { Enter, Stay, Exit, Collision };
+    // The pair's sides by their broad-phase slot, serial and epoch: a side that left since, or
+    // left and came back, no longer matches, and its contact is dropped.
     struct Contact {
         ContactKind kind;
-        ObjectId a, b;
-        std::uint32_t epochA, epochB;  // a contact of a pair since forgotten is dropped
+        int slotA, slotB;
+        std::uint32_t serialA, serialB;
+        std::uint32_t epochA, epochB;
         bool is2D;
         Vector3 point;
     };
@@ -371,6 +380,8 @@ namespace detail {
 // world refits them at its next step or query.
 void PhysicsTransformMoved(Transform* t, bool rebind);
 void PhysicsTransformGone(Transform* t);
+// A component in the physics world (a collider) is due for destruction.
+void PhysicsColliderDue(Component* c);
 }  // namespace detail
 
 }  // namespace platform

@@ -278,6 +278,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     w.AdoptObject(std::move(go));
     auto t = std::make_unique<Transform>();
     t->isTransform_ = true;
+    t->takesContacts_ = false;
     t->type_ = detail::ComponentType<Transform>();
     t->awoken_ = t->started_ = true;
     raw->transform_ = t.get();
@@ -291,6 +292,16 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     if (!raw->isTransform_) world().OnComponentAttached(raw);
+    // Told at once, since a contact handler may add a receiver to an object whose contacts are
+    // still to be delivered.
+    if (raw->takesContacts_ && transform_ && transform_->physicsFirst_ >= 0) detail::PhysicsReceiverArrived(transform_);
+}
+
+LayerSetting& LayerSetting::operator=(int value) {
+    if (value_ == value) return *this;
+    value_ = value;
+    if (Transform* t = owner_->transform()) detail::PhysicsLayerChanged(t);
+    return *this;
 }
 
 void GameObject::SetActive(bool value) {

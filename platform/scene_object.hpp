@@ -46,6 +46,14 @@ namespace detail {
 enum FrameCallback : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllFrameCallbacks = 7 };
 template <class T>
 constexpr std::uint8_t FrameCallbacksOf();
+// Whether a component's type overrides a trigger or collision callback, so that the physics world
+// can pass over objects that take none.
+template <class T>
+constexpr bool TakesContactsOf();
+// Tell the physics world of a change it keeps a copy of: a component that takes contact
+// callbacks joined an object with colliders, or an object's layer changed.
+void PhysicsReceiverArrived(Transform* t);
+void PhysicsLayerChanged(Transform* t);
 int NextComponentType();
 // A small number per concrete component type, handed out at its first use.
 template <class T>
@@ -125,11 +133,14 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend struct detail::PhysicsAccess;
     // The flags first, in the room the object's header leaves, so that the frame's walk finds
     // the one it reads beside the call it makes.
     std::uint8_t frameCallbacks_ : 3 = detail::kAllFrameCallbacks;
     bool isTransform_ : 1 = false;
     bool startQueued_ : 1 = false;
+    bool takesContacts_ : 1 = true;  // see `detail::TakesContactsOf`; true unless known otherwise
+    bool inPhysics_ : 1 = false;     // a collider in the physics world, which hears of its destroy
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -254,6 +265,21 @@ private:
     bool physicsRebind_ = false;  // ... with a change of parent
 };
 
+// An object's layer (0 to 31). It reads as an int; setting it tells the physics world, which keeps
+// a copy beside each of the object's colliders.
+class LayerSetting {
+public:
+    explicit LayerSetting(GameObject* owner) : owner_(owner) {}
+    LayerSetting(const LayerSetting&) = delete;
+    LayerSetting& operator=(const LayerSetting& other) { return *this = other.value_; }
+    LayerSetting& operator=(int value);
+    operator int() const { return value_; }
+
+private:
+    int value_ = 0;
+    GameObject* owner_;
+};
+
 class GameObject final : public Object {
 public:
     // A new, active object at the origin of the active scene (or under `parent`).
@@ -267,7 +293,7 @@ public:
     void SetActive(bool value);
 
     std::string tag = "Untagged";
-    int layer = 0;
+    LayerSetting layer{this};
     bool CompareTag(std::string_view t) const { return tag == t; }
     int sceneHandle() const { return sceneHandle_; }
 
@@ -279,6 +305,7 @@ public:
         T* raw = c.get();
         raw->type_ = detail::ComponentType<T>();
         raw->frameCallbacks_ = detail::FrameCallbacksOf<T>();
+        raw->takesContacts_ = detail::TakesContactsOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -330,6 +357,17 @@ constexpr std::uint8_t FrameCallbacksOf() {
     return (std::is_same_v<decltype(&T::Update), Callback> ? 0 : kUpdate) |
            (std::is_same_v<decltype(&T::FixedUpdate), Callback> ? 0 : kFixedUpdate) |
            (std::is_same_v<decltype(&T::LateUpdate), Callback> ? 0 : kLateUpdate);
+}
+
+template <class T>
+constexpr bool TakesContactsOf() {
+    using With3 = void (Component::*)(Collider*);
+    using With2 = void (Component::*)(Collider2D*);
+    using WithCollision = void (Component::*)(const Collision&);
+    return !std::is_same_v<decltype(&T::OnTriggerEnter), With3> || !std::is_same_v<decltype(&T::OnTriggerStay), With3> ||
+           !std::is_same_v<decltype(&T::OnTriggerExit), With3> || !std::is_same_v<decltype(&T::OnTriggerEnter2D), With2> ||
+           !std::is_same_v<decltype(&T::OnTriggerStay2D), With2> || !std::is_same_v<decltype(&T::OnTriggerExit2D), With2> ||
+           !std::is_same_v<decltype(&T::OnCollisionEnter), WithCollision>;
 }
 
 // Whether a component is a `T`. The answer goes by its concrete type, so the cast is asked once

@@ -7,6 +7,7 @@
 
 #include "platform/input.hpp"
 #include "platform/log.hpp"
+#include "platform/physics.hpp"
 #include "platform/scratch.hpp"
 #include "platform/statics.hpp"
 #include "platform/time.hpp"
@@ -176,6 +177,7 @@ void World::refreshFrameReady(Component* c) { c->frameReady_ = c->started_ && c-
 void World::markDue(Component* c) {
     c->destroyRequested_ = true;
     c->frameReady_ = false;
+    if (c->inPhysics_) detail::PhysicsColliderDue(c);
 }
 
 // ---- builds and lifecycle ----

@@ -707,6 +707,120 @@ TEST_F(PhysicsTest, LayerMatrixKeepsIgnoredLayersApart) {
     EXPECT_TRUE(capture.contains("Layer numbers must be between 0 and 31"));
 }
 
+// ---- what the broad phase keeps a copy of ----
+
+TEST_F(PhysicsTest, AChangeBetweenStepsToAColliderAtRestIsSeenAtTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* zone)> change;
+        Log next;  // what the step after the change delivers
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](GameObject*) {}, {"mover:stay:zone"}},
+        {"trigger flag cleared", [](GameObject* z) { z->GetComponent<Collider>()->isTrigger = false; }, {"mover:exit:zone"}},
+        {"layer moved onto an ignored one", [](GameObject* z) { z->layer = 12; }, {"mover:exit:zone"}},
+        {"collider disabled", [](GameObject* z) { z->GetComponent<Collider>()->set_enabled(false); }, {}},
+        {"object deactivated", [](GameObject* z) { z->SetActive(false); }, {}},
+        {"collider destroyed", [](GameObject* z) { Destroy(z->GetComponent<Collider>()); }, {}},
+        {"object destroyed", [](GameObject* z) { Destroy(z); }, {}},
+    };
+    Physics::IgnoreLayerCollision(12, 0, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* zone = MakeZone("zone", {0, 0, 0});
+        auto* mover = MakeMover("mover", {0, 0, 0});
+        AddProbe(mover, log, "mover");
+        // Long enough for the zone to settle among the colliders at rest.
+        for (int i = 0; i < 40; ++i) StepOnce(host);
+        ASSERT_EQ(Count(log, "mover:enter:zone"), 1);
+        log.clear();
+        const ObjectId zoneId = zone->id();
+        c.change(zone);
+        StepOnce(host);
+        EXPECT_EQ(log, c.next);
+        if (Object* z = ObjectRegistry::Resolve(zoneId)) Destroy(z);
+        Destroy(mover);
+        host.Step(0);
+        log.clear();
+    }
+}
+
+TEST_F(PhysicsTest, TriggerFlagAndLayerSetBackTouchAgainAtTheNextStep) {
+    Physics::IgnoreLayerCollision(12, 0, true);
+    for (bool is2D : {false, true}) {
+        SCOPED_TRACE(is2D ? "2D" : "3D");
+        auto* zone = GameObject::Create("zone");
+        ColliderCore* zoneCollider = is2D ? static_cast<ColliderCore*>(zone->AddComponent<BoxCollider2D>())
+                                          : static_cast<ColliderCore*>(zone->AddComponent<BoxCollider>());
+        zone->layer = 12;
+        auto* mover = GameObject::Create("mover");
+        if (is2D)
+            mover->AddComponent<CircleCollider2D>();
+        else
+            mover->AddComponent<SphereCollider>();
+        mover->AddComponent<Rigidbody>()->isKinematic = true;
+        AddProbe(mover, log, "mover");
+        StepOnce(host);
+        zoneCollider->isTrigger = true;
+        StepOnce(host);
+        EXPECT_TRUE(log.empty()) << "still on an ignored layer";
+        zone->layer = 0;
+        StepOnce(host);
+        EXPECT_EQ(log, (Log{is2D ? "mover:enter2d:zone" : "mover:enter:zone"}));
+        Destroy(zone);
+        Destroy(mover);
+        host.Step(0);
+        log.clear();
+    }
+}
+
+TEST_F(PhysicsTest, AReceiverAddedToAnObjectThatHadNoneHearsItsContacts) {
+    // The mover is made first, so it hears each contact before the zone does.
+    auto* mover = MakeMover("mover", {0, 0, 0});
+    auto* zone = MakeZone("zone", {0, 0, 0});
+    auto* probe = AddProbe(mover, log, "mover");
+    StepOnce(host);
+    AddProbe(zone, log, "zone");  // between steps
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"mover:enter:zone", "mover:stay:zone", "zone:stay:mover"}));
+
+    // And one added by the other side's handler hears the very contact that handler heard.
+    auto* second = MakeZone("second", {0, 0, 0});
+    probe->onEnter = [&](Collider* other) {
+        if (other->gameObject() == second) AddProbe(second, log, "second");
+    };
+    log.clear();
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"mover:stay:zone", "zone:stay:mover", "mover:enter:second", "second:enter:mover"}));
+}
+
+TEST_F(PhysicsTest, AColliderSwitchedOnWhileItsObjectWentOffAgainTouchesOnlyOnceActive) {
+    // Its object goes off again from the enable callback of a component before it, so the
+    // collider joins the physics world while its object is inactive.
+    struct OffOnce : Component {
+        bool armed = false;
+        void OnEnable() override {
+            if (!armed) return;
+            armed = false;
+            gameObject()->SetActive(false);
+        }
+    };
+    auto* zone = GameObject::Create("zone");
+    auto* off = zone->AddComponent<OffOnce>();
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    auto* mover = MakeMover("mover", {0, 0, 0});
+    AddProbe(mover, log, "mover");
+    zone->SetActive(false);
+    off->armed = true;
+    zone->SetActive(true);
+    ASSERT_FALSE(zone->activeInHierarchy());
+    StepOnce(host);
+    EXPECT_TRUE(log.empty());
+    zone->SetActive(true);
+    StepOnce(host);
+    EXPECT_EQ(log, (Log{"mover:enter:zone"}));
+}
+
 // ---- bodies ----
 
 TEST_F(PhysicsTest, GravityMovesDynamicBodiesOnly) {
