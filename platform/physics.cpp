@@ -596,7 +596,7 @@ struct Space {
     std::vector<Proxy> proxies;
     std::vector<int> freeSlots;
     AabbTree stillTree, movingTree;
-    std::vector<int> dirty, query, moving;
+    std::vector<int> dirty, query, moving, found;
     std::vector<Pair> pairs, next, fresh;
     int stillInserts = 0;  // since the still tree was last laid out
 
@@ -782,16 +782,25 @@ struct Space {
             p.query = false;
             if (!p.collider || p.leaf < 0) continue;
             const Aabb fat = fatOf(p);
+            // The candidates' proxies are asked for while the walk goes on and looked at after it,
+            // so that the cold ones of a big level arrive together instead of one after another.
+            found.clear();
             auto visit = [&](int j) {
                 if (j == i) return;
-                Proxy& q = proxies[j];
-                if (!mayPair(p, q)) return;
-                const bool lower = p.serial < q.serial;
-                fresh.push_back({PairKey(lower ? p.serial : q.serial, lower ? q.serial : p.serial), lower ? i : j,
-                                 lower ? j : i});
+                const char* at = reinterpret_cast<const char*>(&proxies[static_cast<std::size_t>(j)]);
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
+                found.push_back(j);
             };
             stillTree.Query(fat, visit);
             movingTree.Query(fat, visit);
+            for (const int j : found) {
+                Proxy& q = proxies[static_cast<std::size_t>(j)];
+                if (!mayPair(p, q)) continue;
+                const bool lower = p.serial < q.serial;
+                fresh.push_back({PairKey(lower ? p.serial : q.serial, lower ? q.serial : p.serial), lower ? i : j,
+                                 lower ? j : i});
+            }
         }
         query.clear();
         if (fresh.empty()) return;
