@@ -172,7 +172,8 @@ std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component*
     }
     spot.at = world;
     if (!spot.laneKnown || std::bit_cast<std::uint64_t>(spot.percent) != std::bit_cast<std::uint64_t>(p)) {
-        const Vector3 local = Quaternion::Inverse(path_->EvaluateRotation(p)) * (world - path_->EvaluatePosition(p));
+        const SplinePath::Frame frame = path_->Evaluate(p);
+        const Vector3 local = Quaternion::Inverse(frame.rotation) * (world - frame.position);
         spot.percent = p;
         spot.lane = local.x;
         spot.laneKnown = true;
