@@ -100,7 +100,9 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
-    return SafeDivide(localInverse() * (p - localPosition_), localScale_);
+    const Vector3 v = localInverse() * (p - localPosition_);
+    // Most transforms keep the unit scale, and a division by one changes nothing, bit for bit.
+    return localScale_ == Vector3{1, 1, 1} ? v : SafeDivide(v, localScale_);
 }
 
 Vector3 Transform::position() const {

@@ -160,6 +160,7 @@ TEST(Transforms, KeptWorldValuesAlwaysMatchTheWalkUpTheParents) {
         ts.back()->SetLocalPosition({float(i), 1.5f, -0.5f * float(i)});
         ts.back()->SetLocalRotation(Quaternion::Euler(float(7 * i), float(11 * i), 3.0f));
         ts.back()->SetLocalScale({1.0f + 0.1f * float(i % 3), 1, 0.5f + 0.25f * float(i % 2)});
+        if (i % 5 == 2) ts.back()->SetLocalScale({1, 1, 1});  // as most transforms keep it
     }
     std::uint32_t seed = 19;
     auto next = [&seed](std::uint32_t n) {
