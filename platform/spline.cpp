@@ -86,6 +86,7 @@ void SplinePath::Rebuild() {
     revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     samples_.clear();
     cumulative_.clear();
+    speeds_.clear();
     // A point repeated in a row would make a zero-length segment, and Catmull-Rom would loop
     // backwards around it; the curve keeps one of each run.
     curve_.clear();
@@ -111,6 +112,17 @@ void SplinePath::Rebuild() {
     total += Vector3::Distance(samples_.back(), last);
     samples_.push_back(last);
     cumulative_.push_back(total);
+    // The curve's speed at both ends of each sample interval, as Locate weighs an interval.
+    const int intervals = static_cast<int>(cumulative_.size()) - 1;
+    if (type_ == Type::CatmullRom) {
+        speeds_.reserve(static_cast<size_t>(2 * intervals));
+        for (int i = 0; i < intervals; ++i) {
+            const int segment = std::min(i / per, segments - 1);
+            const double k = i - static_cast<double>(segment) * per;
+            speeds_.push_back(CurveDerivative(segment, static_cast<float>(k / per)).magnitude());
+            speeds_.push_back(CurveDerivative(segment, static_cast<float>((k + 1.0) / per)).magnitude());
+        }
+    }
     blocks_.clear();
     const std::size_t chords = samples_.size() - 1;
     for (std::size_t first = 0; first < chords; first += kBlockChords) {
@@ -143,8 +155,8 @@ void SplinePath::Locate(double percent, int& interval, int& segment, float& u) c
     if (type_ == Type::CatmullRom && frac > 0.0 && frac < 1.0) {
         // Speed changes across the interval; taking it as linear in the parameter, the arc
         // fraction is (v0 s + (v1 - v0) s^2 / 2) / ((v0 + v1) / 2). Solve that for s.
-        double v0 = CurveDerivative(segment, static_cast<float>(k / per)).magnitude();
-        double v1 = CurveDerivative(segment, static_cast<float>((k + 1.0) / per)).magnitude();
+        double v0 = speeds_[2 * static_cast<size_t>(interval)];
+        double v1 = speeds_[2 * static_cast<size_t>(interval) + 1];
         double a = (v1 - v0) * 0.5, b = v0, target = frac * (v0 + v1) * 0.5;
         if (std::fabs(a) > 1e-9 * (v0 + v1)) {
             double disc = b * b + 4.0 * a * target;

@@ -104,6 +104,7 @@ private:
     bool closed_ = false;
     std::vector<Vector3> samples_;    // positions at equal parameter steps
     std::vector<double> cumulative_;  // arc length up to each sample
+    std::vector<float> speeds_;       // a curve's speed at the start and end of each interval
     std::uint64_t revision_ = 0;      // new at each rebuild of the samples, unique in the process
     // A sphere round each run of kBlockChords chords, so a projection passes over the runs that
     // lie further off than a spot it has already found.
