@@ -3,7 +3,8 @@
 // colliders and a waiting routine should allocate nothing per frame once it has settled; nor
 // should a finger tapping buttons on a canvas, with the UI ray casts, pointer events, event
 // raises, activations, particle plays, new tweens and pending destroys a menu's frame brings;
-// nor a frame that makes a creature from its template and destroys the one before.
+// nor a frame that makes a creature from its template and destroys the one before; nor the
+// frames of a rewarded ad shown from the game's code and answered through the main thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/physics.hpp"
 #include "platform/recorders.hpp"
 #include "platform/resources.hpp"
+#include "platform/services/phone.hpp"
 #include "platform/spline_follower.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
@@ -238,8 +240,71 @@ void BM_AllocationsPerSpawnFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
+// A rewarded ad shown from a component's Update, as the game shows one when the player takes a
+// booster, and the frames until it is closed: the show's log line and record, its answers
+// scheduled and posted to the main thread, the open, paid, reward and close handlers run at the
+// frames' drains, and the ad destroyed. Loading the next ad makes the ad object and is left out.
+struct AdShower : Component {
+    std::shared_ptr<ads::RewardedAd> ad;
+    bool showNow = false;
+    int rewards = 0;
+    void Update() override {
+        if (!showNow) return;
+        showNow = false;
+        ad->Show([this](ads::Reward) { ++rewards; });
+    }
+};
+
+void BM_AllocationsPerRewardedShowFrame(benchmark::State& state) {
+    Host host;
+    ads::AdService& service = Phone::Ads();
+    ads::AdServiceSettings settings = service.Settings();
+    settings.loadLatency = 0;
+    settings.showDuration = 0.05;  // a few frames on screen
+    service.SetSettings(settings);
+    auto* shower = GameObject::Create("shower")->AddComponent<AdShower>();
+    int closes = 0, paid = 0;
+    auto load = [&] {
+        std::shared_ptr<ads::RewardedAd> loaded;
+        service.LoadRewardedAd("ca-app-pub-3940256099942544/5224354917", {},
+                               [&loaded](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError>) { loaded = std::move(ad); });
+        while (!loaded) host.Step();
+        loaded->OnAdFullScreenContentClosed = [&closes] { ++closes; };
+        loaded->OnAdPaid = [&paid](ads::AdValue) { ++paid; };
+        loaded->OnAdFullScreenContentOpened = [] {};
+        loaded->OnAdImpressionRecorded = [] {};
+        shower->ad = std::move(loaded);
+    };
+    auto show = [&](long& frames) {
+        const int closedBefore = closes;
+        shower->showNow = true;
+        while (closes == closedBefore) {
+            host.Step();
+            ++frames;
+        }
+        shower->ad->Destroy();
+    };
+    long warm = 0;
+    for (int i = 0; i < 20; ++i) {  // let the service's lists and the dispatcher's reach their working size
+        load();
+        show(warm);
+    }
+    long frames = 0, allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        load();
+        state.ResumeTiming();
+        const long before = g_allocations.load();
+        show(frames);
+        allocations += g_allocations.load() - before;
+    }
+    if (shower->rewards != closes || paid != closes) state.SkipWithError("an answer went astray");
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(1L, frames));
+    state.counters["frames_per_show"] = static_cast<double>(frames) / static_cast<double>(std::max<long>(1, state.iterations()));
+}
 }  // namespace
 
+BENCHMARK(BM_AllocationsPerRewardedShowFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerSpawnFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerPointerFrame)->Arg(20)->Unit(benchmark::kMicrosecond);

@@ -65,6 +65,7 @@ double AudioSource::voiceLength(const AudioClip& c) const {
 }
 
 void AudioSource::record(const AudioClip& c, float vol, bool oneShot) {
+    if (log_.size() == kKeptPlays) log_.erase(log_.begin());
     log_.push_back({c.name, vol, pitch, oneShot, mute, Time::unscaledTime});
 }
 
@@ -133,11 +134,15 @@ void AudioSource::OnDisable() {
 
 namespace {
 struct HapticLog {
-    explicit HapticLog(World&) {}
+    explicit HapticLog(World&) { calls.reserve(Haptics::kKeptCalls); }
     std::vector<HapticCall> calls;
 };
 std::vector<HapticCall>& HapticCalls() {
-    static std::vector<HapticCall> orphan;  // calls made with no world running
+    static std::vector<HapticCall> orphan = [] {  // calls made with no world running
+        std::vector<HapticCall> calls;
+        calls.reserve(Haptics::kKeptCalls);
+        return calls;
+    }();
     static const StaticReset reset{Lifetime::Host, [] { orphan.clear(); }};
     World* w = World::Current();
     return w ? w->GetSystem<HapticLog>().calls : orphan;
@@ -145,7 +150,9 @@ std::vector<HapticCall>& HapticCalls() {
 }  // namespace
 
 void Haptics::Haptic(HapticTypes type, bool defaultToRegularVibrate, bool allowRumble) {
-    HapticCalls().push_back({type, defaultToRegularVibrate, allowRumble, Time::unscaledTime});
+    auto& calls = HapticCalls();
+    if (calls.size() == kKeptCalls) calls.erase(calls.begin());
+    calls.push_back({type, defaultToRegularVibrate, allowRumble, Time::unscaledTime});
 }
 
 const std::vector<HapticCall>& Haptics::calls() { return HapticCalls(); }

@@ -7,8 +7,9 @@
 // - `AudioSource` plays in real time: sound goes on while the game's clock is scaled or frozen.
 //   A play lasts the clip's length divided by |pitch| (endless when looping or at pitch 0).
 //   A disabled or inactive source, or one without a clip, plays nothing and warns, as the
-//   engine does; what did sound is in `playLog()`, muted plays marked.
-// - `Haptics` records each call with its type and flags, per world.
+//   engine does; what did sound is in `playLog()`, muted plays marked: the latest
+//   `kKeptPlays` of them, so that a source sounding all session keeps a log of fixed size.
+// - `Haptics` records each call with its type and flags, per world: the latest `kKeptCalls`.
 #pragma once
 
 #include <memory>
@@ -81,7 +82,9 @@ public:
     // The main voice or any one-shot is sounding (a paused main voice is not).
     bool isPlaying() const;
     bool isPaused() const { return paused_; }
-    // In the block store, so that a source made and played in a frame asks nothing of the heap.
+    // The latest plays, oldest first. In the block store and never past the store's largest
+    // block, so that a source made or played in a frame asks nothing of the heap.
+    static constexpr std::size_t kKeptPlays = 16;
     const block_store::Vector<PlayRecord>& playLog() const { return log_; }
     void ClearLog() { log_.clear(); }
 
@@ -116,6 +119,8 @@ public:
     static void Haptic(HapticTypes type, bool defaultToRegularVibrate = false, bool allowRumble = true);
     // The game's one haptic: heavy impact, no plain-vibration fallback, no controller rumble.
     static void PlayHeavyImpact() { Haptic(HapticTypes::HeavyImpact, false, false); }
+    // The latest calls, oldest first; room for them is taken when the world starts.
+    static constexpr std::size_t kKeptCalls = 256;
     static const std::vector<HapticCall>& calls();
     static void Clear();
 };

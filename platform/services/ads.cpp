@@ -1,5 +1,9 @@
 // One lock guards the whole service; actions fire under it and only change state and post, so
 // game code never runs on the worker or under the lock. See ads.hpp for the guarantees.
+//
+// A show runs inside a game frame, so it asks nothing of the heap: its log line is written into
+// the log's text, which takes its room ahead; its record was made with the ad at the load; its
+// answers are actions and posts that hold their captures in their own buffers.
 
 #include "platform/services/ads.hpp"
 
@@ -15,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/inline_function.hpp"
 #include "platform/json_file.hpp"
 
 namespace platform::ads {
@@ -284,6 +289,59 @@ std::optional<std::string> AdServiceSettings::ApplyFlags(const std::vector<std::
 
 namespace detail {
 
+// The call log: its lines in one text with room taken ahead, so that a line written in a frame
+// asks nothing of the heap. A session that fills it lets the older half go and goes on in the
+// same room.
+class LineLog {
+public:
+    static constexpr std::size_t kKeptLines = 4096;
+    LineLog() {
+        text_.reserve(256 * 1024);
+        ends_.reserve(kKeptLines);
+    }
+    // Pieces are texts and whole numbers, written one after the other.
+    template <class... Parts>
+    void Add(const Parts&... parts) {
+        (Put(parts), ...);
+        End();
+    }
+    void Put(std::string_view piece) { text_.append(piece); }
+    void Put(const char* piece) { text_.append(piece); }
+    void Put(const std::string& piece) { text_.append(piece); }
+    void Put(std::uint64_t n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text_.append(digits, end);
+    }
+    void End() {
+        if (ends_.size() == kKeptLines) DropOlderHalf();
+        ends_.push_back(text_.size());
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        lines.reserve(ends_.size());
+        std::size_t begin = 0;
+        for (std::size_t end : ends_) {
+            lines.emplace_back(text_, begin, end - begin);
+            begin = end;
+        }
+        return lines;
+    }
+
+private:
+    // The line being written (after the last end) moves down with the lines kept.
+    void DropOlderHalf() {
+        const std::size_t dropped = kKeptLines / 2;
+        const std::size_t cut = ends_[dropped - 1];
+        text_.erase(0, cut);
+        ends_.erase(ends_.begin(), ends_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        for (auto& end : ends_) end -= cut;
+    }
+
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
+
 struct AdState {
     std::uint64_t id = 0;
     AdFormat format = AdFormat::Banner;
@@ -296,14 +354,31 @@ struct AdState {
     bool visible = true;
     bool loaded = false;
     bool impressionDue = false;
+    // Full-screen: made at the load, completed at the show, unchanged after it.
+    ShownAd record;
+};
+
+// An action's name is "head.tail" (or just "head"), both static texts, so naming one costs nothing.
+struct ActionName {
+    const char* head = "";
+    const char* tail = nullptr;
+    bool Is(std::string_view name) const {
+        const std::string_view h = head;
+        if (!tail) return name == h;
+        const std::string_view t = tail;
+        return name.size() == h.size() + 1 + t.size() && name.substr(0, h.size()) == h && name[h.size()] == '.' &&
+               name.substr(h.size() + 1) == t;
+    }
+    std::string Text() const { return tail ? std::string(head) + "." + tail : std::string(head); }
 };
 
 struct Action {
     double due = 0;
     std::uint64_t seq = 0;
     std::uint64_t owner = 0;  // ad or view id; 0 for service-wide actions
-    std::string what;
-    std::function<void()> fire;  // runs with the lock held; only changes state and posts
+    ActionName what;
+    // Runs once, with the lock held; only changes state and posts. Room for a handler and its value.
+    InlineFunction<void(), 160> fire;
 };
 
 struct Core : std::enable_shared_from_this<Core> {
@@ -323,8 +398,11 @@ struct Core : std::enable_shared_from_this<Core> {
     ConsentStatus consentStatus = ConsentStatus::Unknown;
     bool canRequestAds = false;
     bool initialized = false;
-    std::vector<std::string> log;
-    std::vector<ShownAd> shown;
+    LineLog log;
+    // Shown ads, each holding its record, the latest kKeptShows of them (past that, the older
+    // half is let go).
+    static constexpr std::size_t kKeptShows = 256;
+    std::vector<std::shared_ptr<const AdState>> shown;
     Event<const ShownAd&> onShown;  // raised outside the lock
     int live = 0;
 
@@ -333,9 +411,16 @@ struct Core : std::enable_shared_from_this<Core> {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    void Schedule(double delay, std::uint64_t owner, std::string what, std::function<void()> fire) {
+    Core() {
+        actions.reserve(64);
+        shown.reserve(kKeptShows);
+    }
+
+    template <class Fire>
+    void Schedule(double delay, std::uint64_t owner, ActionName what, Fire&& fire) {
+        static_assert(decltype(Action::fire)::Fits<std::decay_t<Fire>>(), "an action fits its buffer");
         if (closed) return;
-        actions.push_back({NowLocked() + delay, nextSeq++, owner, std::move(what), std::move(fire)});
+        actions.push_back({NowLocked() + delay, nextSeq++, owner, what, std::forward<Fire>(fire)});
         wake.notify_all();
     }
 
@@ -354,7 +439,7 @@ struct Core : std::enable_shared_from_this<Core> {
     }
 
     void DropActionsOf(std::uint64_t owner, std::string_view what = {}) {
-        std::erase_if(actions, [&](const Action& a) { return a.owner == owner && (what.empty() || a.what == what); });
+        std::erase_if(actions, [&](const Action& a) { return a.owner == owner && (what.empty() || a.what.Is(what)); });
     }
 
     void RunWorker() {
@@ -378,6 +463,8 @@ struct Core : std::enable_shared_from_this<Core> {
         st->id = nextId++;
         st->format = format;
         st->adUnitId = unit;
+        st->record.format = format;
+        st->record.adUnitId = unit;
         ++live;
         return st;
     }
@@ -390,7 +477,7 @@ struct Core : std::enable_shared_from_this<Core> {
     // not destroyed by then. The handler is copied first so it may replace itself.
     template <class Obj, class Call>
     void PostTo(std::weak_ptr<Obj> weak, std::shared_ptr<AdState> st, Call call) {
-        dispatcher->Post([core = shared_from_this(), weak, st, call] {
+        auto post = [core = shared_from_this(), weak = std::move(weak), st = std::move(st), call = std::move(call)] {
             auto obj = weak.lock();
             if (!obj) return;
             {
@@ -398,20 +485,25 @@ struct Core : std::enable_shared_from_this<Core> {
                 if (st->destroyed) return;
             }
             call(*obj);
-        });
+        };
+        static_assert(MainThreadDispatcher::Callback::Fits<decltype(post)>(), "a post on an ad fits the dispatcher's buffer");
+        dispatcher->Post(std::move(post));
     }
 
     template <class Ad>
     void Load(AdFormat format, const std::string& unit, const AdRequest& request, LoadCallback<Ad> onLoaded) {
         std::lock_guard lock(mutex);
-        std::string line = std::string("Load ") + AdFormatName(format) + " unit=" + unit;
-        for (const auto& [k, v] : request.extras) line += " " + k + "=" + v;
-        log.push_back(line);
+        log.Put("Load ");
+        log.Put(AdFormatName(format));
+        log.Put(" unit=");
+        log.Put(unit);
+        PutExtras(request);
+        log.End();
         const bool fill = settings.Fills(format);
-        Schedule(settings.loadLatency, 0, std::string(AdFormatName(format)) + ".Load",
-                 [this, format, unit, fill, onLoaded = std::move(onLoaded)] {
+        Schedule(settings.loadLatency, 0, {AdFormatName(format), "Load"},
+                 [this, format, unit = unit, fill, onLoaded = std::move(onLoaded)] {
                      if (!fill) {
-                         log.push_back(std::string("LoadFailed ") + AdFormatName(format) + " unit=" + unit + " error=No fill.");
+                         log.Add("LoadFailed ", AdFormatName(format), " unit=", unit, " error=No fill.");
                          dispatcher->Post([onLoaded] {
                              if (onLoaded) onLoaded(nullptr, LoadAdError{3, "No fill."});
                          });
@@ -420,47 +512,73 @@ struct Core : std::enable_shared_from_this<Core> {
                      auto st = NewState(format, unit);
                      st->response = MakeResponse(*st);
                      std::shared_ptr<Ad> ad(new Ad(shared_from_this(), st));
-                     log.push_back(std::string("Loaded ") + AdFormatName(format) + " unit=" + unit + " id=" +
-                                   std::to_string(st->id));
+                     log.Add("Loaded ", AdFormatName(format), " unit=", unit, " id=", st->id);
                      dispatcher->Post([onLoaded, ad] {
                          if (onLoaded) onLoaded(ad, std::nullopt);
                      });
                  });
     }
 
-    // The show as recorded, when this call recorded one.
-    std::optional<ShownAd> Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
+    void PutExtras(const AdRequest& request) {
+        for (const auto& [k, v] : request.extras) {
+            log.Put(" ");
+            log.Put(k);
+            log.Put("=");
+            log.Put(v);
+        }
+    }
+
+    // The show as recorded, when this call recorded one: the ad's own record, unchanged from now on.
+    const ShownAd* Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
         std::lock_guard lock(mutex);
-        const std::string name = AdFormatName(st->format);
-        const std::string tag = name + " unit=" + st->adUnitId + " id=" + std::to_string(st->id);
+        const char* name = AdFormatName(st->format);
+        auto tag = [&](const char* what) {
+            log.Put(what);
+            log.Put(name);
+            log.Put(" unit=");
+            log.Put(st->adUnitId);
+            log.Put(" id=");
+            log.Put(st->id);
+        };
         if (st->destroyed) {
-            log.push_back("ShowIgnored " + tag + " (destroyed)");
-            return std::nullopt;
+            tag("ShowIgnored ");
+            log.Put(" (destroyed)");
+            log.End();
+            return nullptr;
         }
         std::weak_ptr<FullScreenAd> weak = ad.weak_from_this();
         if (st->shown) {
-            log.push_back("ShowRefused " + tag + " (already shown)");
-            Schedule(0, st->id, name + ".OnAdFullScreenContentFailed", [this, weak, st] {
-                PostTo(weak, st, [](FullScreenAd& a) {
+            tag("ShowRefused ");
+            log.Put(" (already shown)");
+            log.End();
+            Schedule(0, st->id, {name, "OnAdFullScreenContentFailed"}, [this, weak, st]() mutable {
+                PostTo(std::move(weak), std::move(st), [](FullScreenAd& a) {
                     if (auto h = a.OnAdFullScreenContentFailed) h(AdError{1, "The ad has already been shown."});
                 });
             });
-            return std::nullopt;
+            return nullptr;
         }
         st->shown = true;
         const FullScreenAnswer answer = settings.userAnswer;
-        const ShownAd record{st->format, st->adUnitId, answer, NowLocked()};
-        shown.push_back(record);
-        log.push_back("Show " + tag + " answer=" + FullScreenAnswerName(answer));
+        st->record.answer = answer;
+        st->record.time = NowLocked();
+        if (shown.size() == kKeptShows) shown.erase(shown.begin(), shown.begin() + kKeptShows / 2);
+        shown.push_back(st);
+        tag("Show ");
+        log.Put(" answer=");
+        log.Put(FullScreenAnswerName(answer));
+        log.End();
 
         auto event = [&](double delay, const char* what, auto call) {
-            Schedule(delay, st->id, name + "." + what, [this, weak, st, call] { PostTo(weak, st, call); });
+            Schedule(delay, st->id, {name, what}, [this, weak, st, call = std::move(call)]() mutable {
+                PostTo(std::move(weak), std::move(st), std::move(call));
+            });
         };
         if (answer == FullScreenAnswer::FailToOpen) {
             event(0, "OnAdFullScreenContentFailed", [](FullScreenAd& a) {
                 if (auto h = a.OnAdFullScreenContentFailed) h(AdError{0, "The ad failed to show full screen content."});
             });
-            return record;
+            return &st->record;
         }
         event(0, "OnAdFullScreenContentOpened", [](FullScreenAd& a) {
             if (auto h = a.OnAdFullScreenContentOpened) h();
@@ -477,11 +595,13 @@ struct Core : std::enable_shared_from_this<Core> {
         });
         if (answer == FullScreenAnswer::EarnRewardAndClose && st->format == AdFormat::Rewarded && onReward)
             event(settings.showDuration, "OnUserEarnedReward",
-                  [onReward, reward = Reward{settings.rewardAmount, settings.rewardType}](FullScreenAd&) { onReward(reward); });
+                  [onReward = std::move(onReward), reward = Reward{settings.rewardAmount, settings.rewardType}](FullScreenAd&) {
+                      onReward(reward);
+                  });
         event(settings.showDuration, "OnAdFullScreenContentClosed", [](FullScreenAd& a) {
             if (auto h = a.OnAdFullScreenContentClosed) h();
         });
-        return record;
+        return &st->record;
     }
 
     void Destroy(const std::shared_ptr<AdState>& st) {
@@ -490,8 +610,7 @@ struct Core : std::enable_shared_from_this<Core> {
         st->destroyed = true;
         --live;
         DropActionsOf(st->id);
-        log.push_back(std::string("Destroy ") + AdFormatName(st->format) + " unit=" + st->adUnitId + " id=" +
-                      std::to_string(st->id));
+        log.Add("Destroy ", AdFormatName(st->format), " unit=", st->adUnitId, " id=", st->id);
     }
 
     // Lock held. Once per loaded creative, the first time the view is visible.
@@ -517,8 +636,14 @@ struct Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    std::string BannerTag(const AdState& st) const {
-        return std::string(AdSizeName(st.size)) + " unit=" + st.adUnitId + " id=" + std::to_string(st.id);
+    // Starts a log line about a banner view.
+    void BannerLine(const char* what, const AdState& st) {
+        log.Put(what);
+        log.Put(AdSizeName(st.size));
+        log.Put(" unit=");
+        log.Put(st.adUnitId);
+        log.Put(" id=");
+        log.Put(st.id);
     }
 };
 
@@ -553,7 +678,7 @@ AdFormat FullScreenAd::Format() const { return state_->format; }
 const std::string& FullScreenAd::AdUnitId() const { return state_->adUnitId; }
 
 void FullScreenAd::ShowWith(std::function<void(Reward)> onReward) {
-    if (auto shown = core_->Show(*this, state_, std::move(onReward))) core_->onShown.Invoke(*shown);
+    if (const ShownAd* shown = core_->Show(*this, state_, std::move(onReward))) core_->onShown.Invoke(*shown);
 }
 
 void InterstitialAd::Show() { ShowWith(nullptr); }
@@ -571,20 +696,22 @@ BannerView::~BannerView() = default;
 void BannerView::LoadAd(const AdRequest& request) {
     auto& core = *core_;
     std::lock_guard lock(core.mutex);
-    std::string line = "BannerLoad " + core.BannerTag(*state_);
-    for (const auto& [k, v] : request.extras) line += " " + k + "=" + v;
+    core.BannerLine("BannerLoad ", *state_);
+    core.PutExtras(request);
     if (state_->destroyed) {
-        core.log.push_back(line + " (destroyed)");
+        core.log.Put(" (destroyed)");
+        core.log.End();
         return;
     }
-    core.log.push_back(line);
+    core.log.End();
     core.DropActionsOf(state_->id, "Banner.Load");
     const bool fill = core.settings.fillBanner;
     std::weak_ptr<BannerView> weak = weak_from_this();
     auto st = state_;
-    core.Schedule(core.settings.loadLatency, st->id, "Banner.Load", [&core, weak, st, fill] {
+    core.Schedule(core.settings.loadLatency, st->id, {"Banner", "Load"}, [&core, weak, st, fill] {
         if (!fill) {
-            core.log.push_back("BannerLoadFailed " + core.BannerTag(*st) + " error=No fill.");
+            core.BannerLine("BannerLoadFailed ", *st);
+            core.log.Add(" error=No fill.");
             core.PostTo(weak, st, [](BannerView& v) {
                 if (auto h = v.OnBannerAdLoadFailed) h(LoadAdError{3, "No fill."});
             });
@@ -594,7 +721,8 @@ void BannerView::LoadAd(const AdRequest& request) {
         st->impressionDue = true;
         st->response = core.MakeResponse(*st);
         st->response->responseId += "-" + std::to_string(core.nextSeq);
-        core.log.push_back("BannerLoaded " + core.BannerTag(*st));
+        core.BannerLine("BannerLoaded ", *st);
+        core.log.End();
         core.PostTo(weak, st, [](BannerView& v) {
             if (auto h = v.OnBannerAdLoaded) h();
         });
@@ -606,7 +734,8 @@ void BannerView::Show() {
     std::lock_guard lock(core_->mutex);
     if (state_->destroyed) return;
     state_->visible = true;
-    core_->log.push_back("BannerShow " + core_->BannerTag(*state_));
+    core_->BannerLine("BannerShow ", *state_);
+    core_->log.End();
     core_->BannerImpression(weak_from_this(), state_);
 }
 
@@ -614,7 +743,8 @@ void BannerView::Hide() {
     std::lock_guard lock(core_->mutex);
     if (state_->destroyed) return;
     state_->visible = false;
-    core_->log.push_back("BannerHide " + core_->BannerTag(*state_));
+    core_->BannerLine("BannerHide ", *state_);
+    core_->log.End();
 }
 
 void BannerView::Destroy() {
@@ -624,7 +754,8 @@ void BannerView::Destroy() {
     state_->visible = false;
     --core_->live;
     core_->DropActionsOf(state_->id);
-    core_->log.push_back("BannerDestroy " + core_->BannerTag(*state_));
+    core_->BannerLine("BannerDestroy ", *state_);
+    core_->log.End();
 }
 
 bool BannerView::IsVisible() const {
@@ -687,19 +818,20 @@ void AdService::SetSettings(AdServiceSettings settings) {
 void AdService::GatherConsent(std::function<void(std::optional<std::string>)> onComplete) {
     auto& core = *core_;
     std::lock_guard lock(core.mutex);
-    core.log.push_back("GatherConsent");
+    core.log.Add("GatherConsent");
     const auto error = core.settings.consentError;
     const auto status = core.settings.consentStatus;
     const bool canRequest = core.settings.canRequestAds;
-    core.Schedule(core.settings.loadLatency, 0, "Consent.Gather", [&core, error, status, canRequest, onComplete] {
+    auto gather = [&core, error = error, status, canRequest, onComplete = std::move(onComplete)] {
         core.consentStatus = status;
         core.canRequestAds = canRequest;
-        core.log.push_back(std::string("ConsentGathered status=") + ConsentStatusName(status) +
-                           " canRequestAds=" + (canRequest ? "true" : "false") + " error=" + error.value_or("none"));
+        core.log.Add("ConsentGathered status=", ConsentStatusName(status), " canRequestAds=", canRequest ? "true" : "false",
+                     " error=", error ? std::string_view(*error) : std::string_view("none"));
         core.dispatcher->Post([onComplete, error] {
             if (onComplete) onComplete(error);
         });
-    });
+    };
+    core.Schedule(core.settings.loadLatency, 0, {"Consent", "Gather"}, std::move(gather));
 }
 
 ConsentStatus AdService::GetConsentStatus() const {
@@ -718,17 +850,17 @@ void AdService::ResetConsentInformation() {
     core_->canRequestAds = false;
     // A gathering still in flight belongs to the forgotten consent.
     core_->DropActionsOf(0, "Consent.Gather");
-    core_->log.push_back("ResetConsentInformation");
+    core_->log.Add("ResetConsentInformation");
 }
 
 void AdService::Initialize(std::function<void(std::optional<InitializationStatus>)> onComplete) {
     auto& core = *core_;
     std::lock_guard lock(core.mutex);
-    core.log.push_back("Initialize");
+    core.log.Add("Initialize");
     const bool ok = core.settings.initializeSucceeds;
-    core.Schedule(core.settings.loadLatency, 0, "Initialize", [&core, ok, onComplete] {
+    core.Schedule(core.settings.loadLatency, 0, {"Initialize"}, [&core, ok, onComplete] {
         if (ok) core.initialized = true;
-        core.log.push_back(ok ? "Initialized" : "InitializeFailed");
+        core.log.Add(ok ? "Initialized" : "InitializeFailed");
         core.dispatcher->Post([onComplete, ok] {
             if (!onComplete) return;
             if (ok)
@@ -761,7 +893,8 @@ std::shared_ptr<BannerView> AdService::CreateBannerView(const std::string& adUni
     std::lock_guard lock(core_->mutex);
     auto st = core_->NewState(AdFormat::Banner, adUnitId);
     st->size = size;
-    core_->log.push_back("BannerCreate " + core_->BannerTag(*st) + " position=Bottom");
+    core_->BannerLine("BannerCreate ", *st);
+    core_->log.Add(" position=Bottom");
     return std::shared_ptr<BannerView>(new BannerView(core_, st));
 }
 
@@ -787,11 +920,12 @@ std::size_t AdService::DeliverAll(std::size_t limit) {
 
 std::vector<PendingAction> AdService::Pending() const {
     std::lock_guard lock(core_->mutex);
-    auto sorted = core_->actions;
+    std::vector<const detail::Action*> sorted;
+    for (const auto& a : core_->actions) sorted.push_back(&a);
     std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+              [](const auto* a, const auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     std::vector<PendingAction> out;
-    for (const auto& a : sorted) out.push_back({a.due, a.what});
+    for (const auto* a : sorted) out.push_back({a->due, a->what.Text()});
     return out;
 }
 
@@ -802,12 +936,15 @@ double AdService::Now() const {
 
 std::vector<std::string> AdService::CallLog() const {
     std::lock_guard lock(core_->mutex);
-    return core_->log;
+    return core_->log.Lines();
 }
 
 std::vector<ShownAd> AdService::ShownAds() const {
     std::lock_guard lock(core_->mutex);
-    return core_->shown;
+    std::vector<ShownAd> records;
+    records.reserve(core_->shown.size());
+    for (const auto& st : core_->shown) records.push_back(st->record);
+    return records;
 }
 
 Event<const ShownAd&>& AdService::onAdShown() { return core_->onShown; }

@@ -269,7 +269,8 @@ public:
     std::vector<PendingAction> Pending() const;
     double Now() const;
 
-    // What happened, for tests and the play log.
+    // What happened, for tests and the play log: the latest 4,096 lines of the log and the
+    // latest 256 shows at most (a session that fills one lets its older half go).
     std::vector<std::string> CallLog() const;
     std::vector<ShownAd> ShownAds() const;
     // Each full-screen show as it is recorded, on the thread that asked for it (the game's).

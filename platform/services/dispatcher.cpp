@@ -22,21 +22,31 @@ void MainThreadDispatcher::Post(Callback fn) {
 }
 
 std::size_t MainThreadDispatcher::Drain() {
-    std::vector<Callback> batch;
+    // A drain from inside a callback runs in a batch of its own; the outer one keeps its list.
+    std::vector<Callback> nested;
+    std::vector<Callback>& batch = draining_ ? nested : running_;
+    const bool outer = !draining_;
     {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
     }
+    draining_ = true;
     std::size_t ran = 0;
     try {
         for (; ran < batch.size(); ++ran) batch[ran]();
     } catch (...) {
         // Keep the callbacks behind the thrower: they were owed a run and keep their order.
-        std::lock_guard lock(mutex_);
-        queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran) + 1),
-                      std::make_move_iterator(batch.end()));
+        {
+            std::lock_guard lock(mutex_);
+            queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran) + 1),
+                          std::make_move_iterator(batch.end()));
+        }
+        batch.clear();
+        if (outer) draining_ = false;
         throw;
     }
+    batch.clear();
+    if (outer) draining_ = false;
     return ran;
 }
 

@@ -130,6 +130,34 @@ TEST(AudioSourceTest, DisabledOrUnconfiguredSourcesStaySilent) {
     EXPECT_FALSE(f.source->isPlaying());
 }
 
+// A source that sounds all session keeps the latest plays, in order, in a log of fixed size.
+TEST(AudioSourceTest, PlayLogKeepsTheLatestPlaysOldestFirst) {
+    Host host;
+    AudioFixture f;
+    const std::size_t plays = AudioSource::kKeptPlays + 5;
+    for (std::size_t i = 0; i < plays; ++i) f.source->PlayOneShot(f.coin, static_cast<float>(i + 1) / 100);
+    const auto& log = f.source->playLog();
+    ASSERT_EQ(log.size(), AudioSource::kKeptPlays);
+    for (std::size_t i = 0; i < log.size(); ++i) EXPECT_FLOAT_EQ(log[i].volume, static_cast<float>(i + 6) / 100) << i;
+    const auto* storage = log.data();
+    f.source->PlayOneShot(f.coin);
+    EXPECT_EQ(log.data(), storage) << "a full log plays on in its own storage";
+    EXPECT_FLOAT_EQ(log.back().volume, 1.0f);
+}
+
+TEST(HapticsTest, KeepTheLatestCallsOldestFirst) {
+    Host host;
+    for (std::size_t i = 0; i < Haptics::kKeptCalls + 3; ++i)
+        Haptics::Haptic(i % 2 ? HapticTypes::Success : HapticTypes::Failure, i % 3 == 0);
+    ASSERT_EQ(Haptics::calls().size(), Haptics::kKeptCalls);
+    EXPECT_EQ(Haptics::calls().front().type, HapticTypes::Success);  // call 3 is the oldest kept
+    EXPECT_TRUE(Haptics::calls().front().defaultToRegularVibrate);
+    EXPECT_EQ(Haptics::calls().back().type, HapticTypes::Failure);  // call 258
+    EXPECT_TRUE(Haptics::calls().back().defaultToRegularVibrate);
+    EXPECT_EQ(Haptics::calls()[Haptics::kKeptCalls - 2].type, HapticTypes::Success);  // call 257
+    EXPECT_FALSE(Haptics::calls()[Haptics::kKeptCalls - 2].defaultToRegularVibrate);
+}
+
 TEST(HapticsTest, HeavyImpactIsRecordedWithItsFlagsPerHost) {
     {
         Host host;

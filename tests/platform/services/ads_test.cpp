@@ -452,6 +452,49 @@ TEST_F(AdServiceTest, CallLogRecordsRequestsAndOutcomes) {
     for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(log[i].rfind(starts[i], 0), 0u) << log[i];
 }
 
+// A long session's log keeps its latest lines whole and in order, and lets the oldest go.
+TEST_F(AdServiceTest, CallLogKeepsTheLatestLinesOfALongSession) {
+    Make();
+    for (int i = 0; i < 5000; ++i) {
+        AdRequest request;
+        request.AddExtra("n", std::to_string(i));
+        service->LoadInterstitialAd("unit-i", request, nullptr);
+    }
+    const auto log = service->CallLog();
+    ASSERT_GE(log.size(), 2048u);
+    ASSERT_LE(log.size(), 4096u);
+    for (std::size_t i = 0; i < log.size(); ++i)
+        ASSERT_EQ(log[i], "Load Interstitial unit=unit-i n=" + std::to_string(5000 - log.size() + i));
+}
+
+// A show's record is whole from the moment it is raised and stays so after its ad is gone.
+TEST_F(AdServiceTest, ShownRecordsOutliveTheirAds) {
+    Make();
+    std::vector<ShownAd> raised;
+    service->onAdShown().Subscribe([&](const ShownAd& shown) { raised.push_back(shown); });
+    const std::string unit = "ca-app-pub-3940256099942544/5224354917";
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<RewardedAd> ad;
+        service->LoadRewardedAd(unit, {}, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError>) { ad = a; });
+        Settle();
+        ASSERT_TRUE(ad);
+        ad->Show(nullptr);
+        ad->Show(nullptr);  // refused: no second record
+        ad->Destroy();
+        Settle();
+    }
+    const auto shown = service->ShownAds();
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(raised.size(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].format, AdFormat::Rewarded);
+        EXPECT_EQ(shown[i].adUnitId, unit);
+        EXPECT_EQ(raised[i].adUnitId, unit);
+        EXPECT_DOUBLE_EQ(raised[i].time, shown[i].time);
+    }
+    EXPECT_LT(shown[0].time, shown[2].time);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -26,6 +28,41 @@ TEST(MainThreadDispatcher, RunsInArrivalOrderAndDefersWhatIsPostedDuringADrain) 
     d.Drain();
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(d.Drain(), 0u);
+}
+
+// A callback may drain again: the inner drain runs what was posted since, the outer goes on with
+// its own batch, and a later drain still finds what either left behind.
+TEST(MainThreadDispatcher, DrainInsideACallbackRunsTheNewPostsAndTheOuterBatchGoesOn) {
+    MainThreadDispatcher d;
+    std::vector<int> ran;
+    d.Post([&] {
+        ran.push_back(1);
+        d.Post([&] {
+            ran.push_back(2);
+            d.Post([&] { ran.push_back(5); });
+        });
+        EXPECT_EQ(d.Drain(), 1u);
+    });
+    d.Post([&] { ran.push_back(3); });
+    EXPECT_EQ(d.Drain(), 2u);
+    d.Post([&] { ran.push_back(6); });
+    EXPECT_EQ(d.Drain(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 5, 6}));
+}
+
+// Captures of a handler and its value (a callback posted by a service) travel without the heap;
+// a bigger one still arrives.
+TEST(MainThreadDispatcher, CarriesBigCapturesWhole) {
+    MainThreadDispatcher d;
+    std::string seen;
+    std::function<void(const std::string&)> handler = [&seen](const std::string& s) { seen += s; };
+    d.Post([handler, text = std::string("a text past any small buffer of its own")] { handler(text); });
+    struct Big {
+        char bytes[512] = "big";
+    } big;
+    d.Post([handler, big] { handler(big.bytes); });
+    d.Drain();
+    EXPECT_EQ(seen, "a text past any small buffer of its ownbig");
 }
 
 TEST(MainThreadDispatcher, ThrowingCallbackKeepsTheRestQueuedInOrder) {
