@@ -162,8 +162,12 @@ int AabbTree::lift(int a, int up, int other, bool second) {
 // two children as a pair at an even index, pairs in depth-first order, so a subtree's nodes lie
 // together and both children of a node share a line.
 void AabbTree::relayout() {
-    std::vector<Node, detail::LineAligned<Node>> nodes;
-    std::vector<Links> links;
+    // The layout is built in the spare arrays, which then take the old one's place; the old
+    // storage is kept as the next spare, so a level that settles in batches allocates nothing.
+    auto& nodes = spareNodes_;
+    auto& links = spareLinks_;
+    nodes.clear();
+    links.clear();
     free_ = -1;
     if (root_ < 0) {
         nodes_.swap(nodes);
@@ -179,7 +183,8 @@ void AabbTree::relayout() {
     links.push_back({-1, -1});
     free_ = 1;
     // Each entry: a node already copied whose children still point into the old layout.
-    std::vector<int> pending{0};
+    auto& pending = pending_;
+    pending.assign(1, 0);
     while (!pending.empty()) {
         const int at = pending.back();
         pending.pop_back();

@@ -74,8 +74,8 @@ public:
     int height() const { return root_ < 0 ? 0 : links_[root_].height; }
 
     // Lays the nodes out afresh in depth-first order, the shape of the tree unchanged, and calls
-    // `moved(payload, leaf)` with every leaf's new id. Costs a pass over the tree and a new
-    // node array, so callers do it after a batch of inserts, not after each.
+    // `moved(payload, leaf)` with every leaf's new id. Costs a pass over the tree, so callers do
+    // it after a batch of inserts, not after each.
     template <class F>
     void Compact(F&& moved) {
         relayout();
@@ -204,6 +204,9 @@ private:
     int leaves_ = 0;
     mutable std::vector<int> stack_;
     mutable std::vector<RayEntry> rayStack_;
+    std::vector<Node, detail::LineAligned<Node>> spareNodes_;
+    std::vector<Links> spareLinks_;
+    std::vector<int> pending_;
 };
 
 }  // namespace platform
