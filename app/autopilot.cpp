@@ -102,12 +102,6 @@ void Autopilot::TrackView::Take(const PlayFeed::Cast& cast, int sceneLoads) {
 
 namespace {
 
-bool SameBits(Vector3 a, Vector3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
-
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
 }  // namespace
@@ -153,7 +147,7 @@ std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component*
     const double lo = std::max(0.0, from - 10.0 / length_), hi = std::min(1.0, from + reach);
     auto [found, fresh] = spots_.try_emplace(Key(piece->id()));
     Spot& spot = found->second;
-    const bool moved = !fresh && !SameBits(spot.at, world);
+    const bool moved = !fresh && !Vector3::SameBits(spot.at, world);
     double p;
     if (moved) {
         // Creatures, walking enemies and sweeping gates move: this frame's range only.

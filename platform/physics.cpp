@@ -959,6 +959,17 @@ int& NextOnObject(Spaces& spaces, int handle) {
     return (handle & 1) ? spaces.s2.proxies[handle >> 1].nextOnObject : spaces.s3.proxies[handle >> 1].nextOnObject;
 }
 
+// Calls `visit(space, slot)` for each of the colliders on `t`'s object, in either dimension.
+template <class Spaces, class F>
+void ForEachProxyOn(Spaces& spaces, Transform* t, F&& visit) {
+    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(spaces, h)) {
+        if (h & 1)
+            visit(spaces.s2, h >> 1);
+        else
+            visit(spaces.s3, h >> 1);
+    }
+}
+
 template <class Spaces, class Space, class C>
 void Join(Spaces& spaces, Space& space, C* c, bool flat, int& proxySlot) {
     if (proxySlot >= 0) return;
@@ -1033,21 +1044,11 @@ void PhysicsWorld::MarkChanged(ColliderCore* c, bool rebind) {
 }
 
 void PhysicsWorld::LayerChanged(Transform* t) {
-    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(*spaces_, h)) {
-        if (h & 1)
-            spaces_->s2.markDirty(h >> 1, false);
-        else
-            spaces_->s3.markDirty(h >> 1, false);
-    }
+    ForEachProxyOn(*spaces_, t, [](auto& space, int slot) { space.markDirty(slot, false); });
 }
 
 void PhysicsWorld::ReceiverArrived(Transform* t) {
-    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(*spaces_, h)) {
-        if (h & 1)
-            spaces_->s2.proxies[h >> 1].receivers = true;
-        else
-            spaces_->s3.proxies[h >> 1].receivers = true;
-    }
+    ForEachProxyOn(*spaces_, t, [](auto& space, int slot) { space.proxies[static_cast<std::size_t>(slot)].receivers = true; });
 }
 
 void PhysicsWorld::ColliderDue(ColliderCore* c) {
@@ -1074,12 +1075,7 @@ void PhysicsColliderDue(Component* c) {
 namespace {
 template <class Spaces>
 void MarkSubtree(Spaces& spaces, Transform* t, bool rebind) {
-    for (int h = PhysicsAccess::first(t); h >= 0; h = NextOnObject(spaces, h)) {
-        if (h & 1)
-            spaces.s2.markDirty(h >> 1, rebind);
-        else
-            spaces.s3.markDirty(h >> 1, rebind);
-    }
+    ForEachProxyOn(spaces, t, [rebind](auto& space, int slot) { space.markDirty(slot, rebind); });
     for (Transform* child : t->children())
         if (PhysicsAccess::below(child) > 0) MarkSubtree(spaces, child, rebind);
 }

@@ -226,10 +226,7 @@ SplinePath::Frame SplinePath::Evaluate(double percent, Vector3 up) const {
 
 SplinePath::Frame SplinePath::Evaluate(double percent, const Frame& last, Vector3 up) const {
     Frame f = Place(percent);
-    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
-    const bool straight = same(f.direction.x, last.direction.x) && same(f.direction.y, last.direction.y) &&
-                          same(f.direction.z, last.direction.z);
-    f.rotation = straight ? last.rotation : Quaternion::LookRotation(f.direction, up);
+    f.rotation = Vector3::SameBits(f.direction, last.direction) ? last.rotation : Quaternion::LookRotation(f.direction, up);
     return f;
 }
 
@@ -342,9 +339,8 @@ double SplinePath::Project(Vector3 point, double from, double to, const Projecti
     const double length = Length();
     const int intervals = static_cast<int>(samples_.size()) - 1;
     const int best = wider.chord;
-    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
     if (wider.revision == revision_ && best >= 0 && best < intervals && length > 0.0 && wider.from <= from &&
-        to <= wider.to && same(wider.point.x, point.x) && same(wider.point.y, point.y) && same(wider.point.z, point.z)) {
+        to <= wider.to && Vector3::SameBits(wider.point, point)) {
         const double dFrom = from * length, dTo = to * length;
         if (cumulative_[static_cast<size_t>(best)] >= dFrom && cumulative_[static_cast<size_t>(best) + 1] <= dTo) {
             const auto [first, last] = ChordsBetween(dFrom, dTo);

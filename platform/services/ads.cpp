@@ -301,17 +301,14 @@ public:
     }
     // Pieces are texts and whole numbers, written one after the other.
     template <class... Parts>
-    void Add(const Parts&... parts) {
-        (Put(parts), ...);
-        End();
+    void Put(const Parts&... parts) {
+        (Piece(parts), ...);
     }
-    void Put(std::string_view piece) { text_.append(piece); }
-    void Put(const char* piece) { text_.append(piece); }
-    void Put(const std::string& piece) { text_.append(piece); }
-    void Put(std::uint64_t n) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        text_.append(digits, end);
+    // A whole line: the pieces, then its end.
+    template <class... Parts>
+    void Add(const Parts&... parts) {
+        Put(parts...);
+        End();
     }
     void End() {
         if (ends_.size() == kKeptLines) DropOlderHalf();
@@ -329,6 +326,12 @@ public:
     }
 
 private:
+    void Piece(std::string_view piece) { text_.append(piece); }
+    void Piece(std::uint64_t n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text_.append(digits, end);
+    }
     // The line being written (after the last end) moves down with the lines kept.
     void DropOlderHalf() {
         const std::size_t dropped = kKeptLines / 2;
@@ -493,10 +496,7 @@ struct Core : std::enable_shared_from_this<Core> {
     template <class Ad>
     void Load(AdFormat format, const std::string& unit, const AdRequest& request, LoadCallback<Ad> onLoaded) {
         std::lock_guard lock(mutex);
-        log.Put("Load ");
-        log.Put(AdFormatName(format));
-        log.Put(" unit=");
-        log.Put(unit);
+        log.Put("Load ", AdFormatName(format), " unit=", unit);
         PutExtras(request);
         log.End();
         const bool fill = settings.Fills(format);
@@ -512,7 +512,8 @@ struct Core : std::enable_shared_from_this<Core> {
                      auto st = NewState(format, unit);
                      st->response = MakeResponse(*st);
                      std::shared_ptr<Ad> ad(new Ad(shared_from_this(), st));
-                     log.Add("Loaded ", AdFormatName(format), " unit=", unit, " id=", st->id);
+                     Line("Loaded ", AdFormatName(format), *st);
+                     log.End();
                      dispatcher->Post([onLoaded, ad] {
                          if (onLoaded) onLoaded(ad, std::nullopt);
                      });
@@ -520,37 +521,22 @@ struct Core : std::enable_shared_from_this<Core> {
     }
 
     void PutExtras(const AdRequest& request) {
-        for (const auto& [k, v] : request.extras) {
-            log.Put(" ");
-            log.Put(k);
-            log.Put("=");
-            log.Put(v);
-        }
+        for (const auto& [k, v] : request.extras) log.Put(" ", k, "=", v);
     }
 
     // The show as recorded, when this call recorded one: the ad's own record, unchanged from now on.
     const ShownAd* Show(FullScreenAd& ad, const std::shared_ptr<AdState>& st, std::function<void(Reward)> onReward) {
         std::lock_guard lock(mutex);
         const char* name = AdFormatName(st->format);
-        auto tag = [&](const char* what) {
-            log.Put(what);
-            log.Put(name);
-            log.Put(" unit=");
-            log.Put(st->adUnitId);
-            log.Put(" id=");
-            log.Put(st->id);
-        };
         if (st->destroyed) {
-            tag("ShowIgnored ");
-            log.Put(" (destroyed)");
-            log.End();
+            Line("ShowIgnored ", name, *st);
+            log.Add(" (destroyed)");
             return nullptr;
         }
         std::weak_ptr<FullScreenAd> weak = ad.weak_from_this();
         if (st->shown) {
-            tag("ShowRefused ");
-            log.Put(" (already shown)");
-            log.End();
+            Line("ShowRefused ", name, *st);
+            log.Add(" (already shown)");
             Schedule(0, st->id, {name, "OnAdFullScreenContentFailed"}, [this, weak, st]() mutable {
                 PostTo(std::move(weak), std::move(st), [](FullScreenAd& a) {
                     if (auto h = a.OnAdFullScreenContentFailed) h(AdError{1, "The ad has already been shown."});
@@ -564,10 +550,8 @@ struct Core : std::enable_shared_from_this<Core> {
         st->record.time = NowLocked();
         if (shown.size() == kKeptShows) shown.erase(shown.begin(), shown.begin() + kKeptShows / 2);
         shown.push_back(st);
-        tag("Show ");
-        log.Put(" answer=");
-        log.Put(FullScreenAnswerName(answer));
-        log.End();
+        Line("Show ", name, *st);
+        log.Add(" answer=", FullScreenAnswerName(answer));
 
         auto event = [&](double delay, const char* what, auto call) {
             Schedule(delay, st->id, {name, what}, [this, weak, st, call = std::move(call)]() mutable {
@@ -610,7 +594,8 @@ struct Core : std::enable_shared_from_this<Core> {
         st->destroyed = true;
         --live;
         DropActionsOf(st->id);
-        log.Add("Destroy ", AdFormatName(st->format), " unit=", st->adUnitId, " id=", st->id);
+        Line("Destroy ", AdFormatName(st->format), *st);
+        log.End();
     }
 
     // Lock held. Once per loaded creative, the first time the view is visible.
@@ -636,15 +621,9 @@ struct Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    // Starts a log line about a banner view.
-    void BannerLine(const char* what, const AdState& st) {
-        log.Put(what);
-        log.Put(AdSizeName(st.size));
-        log.Put(" unit=");
-        log.Put(st.adUnitId);
-        log.Put(" id=");
-        log.Put(st.id);
-    }
+    // Starts a log line about one ad or banner view: what happened, its kind, unit and id.
+    void Line(const char* what, const char* kind, const AdState& st) { log.Put(what, kind, " unit=", st.adUnitId, " id=", st.id); }
+    void BannerLine(const char* what, const AdState& st) { Line(what, AdSizeName(st.size), st); }
 };
 
 }  // namespace detail
@@ -699,8 +678,7 @@ void BannerView::LoadAd(const AdRequest& request) {
     core.BannerLine("BannerLoad ", *state_);
     core.PutExtras(request);
     if (state_->destroyed) {
-        core.log.Put(" (destroyed)");
-        core.log.End();
+        core.log.Add(" (destroyed)");
         return;
     }
     core.log.End();
