@@ -1,16 +1,14 @@
 #include "platform/animator.hpp"
 
-#include <algorithm>
-
 #include "platform/format.hpp"
 #include "platform/log.hpp"
 
 namespace platform {
 
-bool AnimatorController::HasState(std::string_view state) const {
+const std::string* AnimatorController::FindState(std::string_view state) const {
     for (const auto& s : states)
-        if (s == state) return true;
-    return false;
+        if (s == state) return &s;
+    return nullptr;
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::TriggerPerState(std::string name, std::vector<std::string> states) {
@@ -69,18 +67,19 @@ void Animator::evaluate() {
     // Each trigger is consumed by the transition it takes, so the chain ends within the number
     // of set triggers; the bound only guards against a malformed table.
     for (std::size_t guard = 0; guard <= c.transitions.size(); ++guard) {
-        const AnimatorController::Transition* taken = nullptr;
+        bool* trigger = nullptr;
+        const std::string* to = nullptr;
         for (const auto& t : c.transitions) {
             if (!t.from.empty() && (!current_ || t.from != *current_)) continue;
             auto it = triggers_.find(std::string_view(t.trigger));
             if (it == triggers_.end() || !it->second) continue;
-            if (!c.HasState(t.to)) continue;
-            taken = &t;
+            if (!(to = c.FindState(t.to))) continue;
+            trigger = &it->second;
             break;
         }
-        if (!taken) return;
-        Slot(triggers_, taken->trigger) = false;
-        enter(*std::find(c.states.begin(), c.states.end(), taken->to));
+        if (!to) return;
+        *trigger = false;
+        enter(*to);
     }
 }
 
@@ -133,13 +132,12 @@ int Animator::GetInteger(std::string_view name) const {
 void Animator::Play(std::string_view state) {
     record("Play", state);
     if (!ready()) return;
-    const auto& states = runtimeAnimatorController->states;
-    auto it = std::find(states.begin(), states.end(), state);
-    if (it == states.end()) {
+    const std::string* found = runtimeAnimatorController->FindState(state);
+    if (!found) {
         Debug::LogWarning("Animator.Play: state '" + std::string(state) + "' could not be found");
         return;
     }
-    enter(*it);
+    enter(*found);
 }
 
 const std::string& Animator::GetCurrentState() {

@@ -30,7 +30,8 @@ struct AnimatorController {
     std::vector<std::string> states;  // first one is the default state
     std::vector<Transition> transitions;
 
-    bool HasState(std::string_view state) const;
+    // The state of that name as the controller holds it, or null.
+    const std::string* FindState(std::string_view state) const;
     // A controller whose states are the given names, each reached from any state by the trigger
     // of the same name: the usual camera rig.
     static std::shared_ptr<AnimatorController> TriggerPerState(std::string name, std::vector<std::string> states);
