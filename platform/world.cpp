@@ -2,6 +2,7 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,6 +79,11 @@ World::~World() {
 }
 
 World* World::Current() { return g_current; }
+
+int detail::NewSystemSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
 
 void World::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
 

@@ -31,6 +31,17 @@
 
 namespace platform {
 
+namespace detail {
+// Each system type gets a small number on its first use, the same in every world, so a world
+// finds its systems by index instead of by a search over type names.
+int NewSystemSlot();
+template <class T>
+int SystemSlot() {
+    static const int slot = NewSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 enum class Phase { FrameStart, Physics, UiEvents, Timers, Tweens, EndFrame, Count };
 
 struct AsyncOperation {
@@ -79,18 +90,20 @@ public:
     // object of the world, so a component may reach its system from its destructor.
     template <class T>
     T& GetSystem() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        if (it != systems_.end()) return *static_cast<T*>(it->second.get());
+        const auto slot = static_cast<std::size_t>(detail::SystemSlot<T>());
+        if (slot < systems_.size() && systems_[slot]) return *static_cast<T*>(systems_[slot]);
         auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
         T* raw = static_cast<T*>(holder.get());
-        systems_.emplace(std::type_index(typeid(T)), holder);
+        // The constructor may have made other systems and grown the table.
+        if (systems_.size() <= slot) systems_.resize(slot + 1, nullptr);
+        systems_[slot] = raw;
         systemOrder_.push_back(std::move(holder));
         return *raw;
     }
     template <class T>
     T* FindSystem() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const auto slot = static_cast<std::size_t>(detail::SystemSlot<T>());
+        return slot < systems_.size() ? static_cast<T*>(systems_[slot]) : nullptr;
     }
 
     // Builds happen inside a batch: creation steps wait until the whole tree exists.
@@ -216,7 +229,7 @@ private:
 
     // A deque: a hook may add hooks (a system made on first use) while its list is walked.
     std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
-    std::map<std::type_index, std::shared_ptr<void>> systems_;
+    std::vector<void*> systems_;  // by the system type's slot, empty where none is made
     std::vector<std::shared_ptr<void>> systemOrder_;
 
     std::vector<SceneInfo> scenes_;
