@@ -68,20 +68,26 @@ float SplineFollower::currentSpeed() const { return isMoving() ? followSpeed : 0
 void SplineFollower::Start() { apply(); }
 
 void SplineFollower::Update() {
-    if (!isMoving()) return;
-    const SplinePath& path = spline()->path();
+    // isMoving's checks, with the spline's path brought up to date once for the whole frame:
+    // nothing between here and the move can change it.
+    if (!follow || followSpeed == 0 || !isActiveAndEnabled() || destroyRequested()) return;
+    SplineComputer* s = spline();
+    if (!s) return;
+    const SplinePath& path = s->path();
     const double length = path.Length();
+    if (length <= 0) return;
+    if (wrapMode != Wrap::Loop && !(followSpeed > 0 ? percent_ < 1.0 : percent_ > 0.0)) return;
     const double distance = static_cast<double>(followSpeed) * Time::deltaTime;
     if (wrapMode == Wrap::Loop) {
         double p = percent_ + distance / length;
         p -= std::floor(p);
         percent_ = p;
-        apply();
+        apply(path);
         return;
     }
     percent_ = path.TravelPercent(percent_, static_cast<float>(distance));
     if (percent_ < 1.0) endRaised_ = false;
-    apply();
+    apply(path);
     if (percent_ >= 1.0 && !endRaised_) {
         endRaised_ = true;
         onEndReached.Invoke();
@@ -89,10 +95,12 @@ void SplineFollower::Update() {
 }
 
 void SplineFollower::apply() {
-    SplineComputer* s = spline();
+    if (SplineComputer* s = spline()) apply(s->path());
+}
+
+void SplineFollower::apply(const SplinePath& path) {
     Transform* t = transform();
-    if (!s || !t) return;
-    const SplinePath& path = s->path();
+    if (!t) return;
     const SplinePath::Frame frame =
         placed_ ? path.Evaluate(percent_, SplinePath::Frame{{}, result_.direction, result_.rotation}) : path.Evaluate(percent_);
     placed_ = true;

@@ -98,6 +98,8 @@ public:
 
 private:
     void apply();
+    // The same on `path`, the spline's path as it is now.
+    void apply(const SplinePath& path);
 
     Ref<SplineComputer> spline_;
     double percent_ = 0;
