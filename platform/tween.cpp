@@ -4,7 +4,9 @@
 // punches, rotations, or a sequence's children). Records sit in a slot table and are reset and
 // reused, never freed while a callback may be on the stack (see TweenSystem::Scope). Active
 // lists hold (record, ticket) pairs; a record's ticket changes whenever it is killed, nested or
-// relisted, so stale entries are simply skipped and dropped after the walk.
+// relisted, so stale entries are simply skipped and dropped after the walk. A record that waits
+// idle (paused or complete) is dropped from its list too, keeping its ticket, and put back in its
+// place when it plays again, so a walk costs only what is playing.
 #include "platform/tween.hpp"
 
 #include <algorithm>
@@ -61,6 +63,7 @@ struct TweenRecord {
     bool killed = false;
     bool completing = false;   // inside Complete(): a Kill(complete) waits for it
     bool killAfterComplete = false;
+    bool parked = false;  // idle and off its active list, which holds its place by its ticket
     TweenRecord* parent = nullptr;
     float delayElapsed = 0;
     double position = 0;
@@ -320,6 +323,7 @@ Tween TweenSystem::Make(Object* target, std::unique_ptr<TweenDriver> driver, flo
 }
 
 void TweenSystem::list(TweenRecord& r) {
+    r.parked = false;
     r.ticket = ++g_nextTicket;
     active_[static_cast<int>(r.update)].push_back({&r, r.ticket});
 }
@@ -349,15 +353,40 @@ void TweenSystem::Advance(UpdateType type) {
         gameDt = Time::deltaTime;
         realDt = Time::unscaledDeltaTime;
     }
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        ActiveEntry e = list[i];
+    walking_ = &list;
+    for (walkAt_ = 0, walkEnd_ = list.size(); walkAt_ < walkEnd_; ++walkAt_) {
+        ActiveEntry e = list[walkAt_];
         if (e.record->ticket != e.ticket || e.record->killed) continue;
         advanceOne(*e.record, e.record->ignoreTimeScale ? realDt : gameDt);
     }
-    // Drop entries of killed, nested or relisted records; keep the order of the rest.
+    walking_ = nullptr;
+    // Drop entries of killed, nested or relisted records, and park the idle; keep the order of
+    // the rest.
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const ActiveEntry& e) { return e.record->ticket != e.ticket || e.record->killed; }),
+                              [](const ActiveEntry& e) {
+                                  TweenRecord& r = *e.record;
+                                  if (r.ticket != e.ticket || r.killed) return true;
+                                  if (r.playing && !r.complete) return false;
+                                  r.parked = true;
+                                  return true;
+                              }),
                list.end());
+}
+
+void TweenSystem::wake(TweenRecord& r) {
+    if (!r.parked || r.killed || r.parent || !r.playing || r.complete) return;
+    r.parked = false;
+    auto& list = active_[static_cast<int>(r.update)];
+    const auto at = std::lower_bound(list.begin(), list.end(), r.ticket,
+                                     [](const ActiveEntry& e, std::uint64_t ticket) { return e.ticket < ticket; });
+    const auto index = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, {&r, r.ticket});
+    // Woken in a walk of its list: it is reached this walk if its place lies ahead, as when it
+    // was never taken off.
+    if (walking_ == &list) {
+        ++walkEnd_;
+        if (index <= walkAt_) ++walkAt_;
+    }
 }
 
 void TweenSystem::advanceOne(TweenRecord& r, float dt) {
@@ -497,6 +526,7 @@ void TweenSystem::Kill(TweenRecord& r, bool complete) {
 void TweenSystem::Play(TweenRecord& r) {
     if (r.parent || r.complete) return;
     r.playing = true;
+    wake(r);
 }
 
 void TweenSystem::Pause(TweenRecord& r) {
@@ -526,6 +556,7 @@ void TweenSystem::ResetToStart(TweenRecord& r, bool includeDelay, bool play) {
     r.complete = false;
     r.delayElapsed = includeDelay ? 0 : r.delay;
     r.playing = play;
+    wake(r);
 }
 
 void TweenSystem::Restart(TweenRecord& r, bool includeDelay) { ResetToStart(r, includeDelay, true); }
@@ -571,6 +602,7 @@ void TweenSystem::completeNow(TweenRecord& r) {
 void TweenSystem::Nest(TweenRecord& parent, TweenRecord& child) {
     child.parent = &parent;
     child.ticket = 0;  // off the active lists: the parent drives it
+    child.parked = false;
     child.playing = true;
     child.position = 0;
     child.complete = false;

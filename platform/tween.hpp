@@ -235,6 +235,8 @@ private:
         std::uint64_t ticket;  // matches the record's while this entry is its live listing
     };
     void list(detail::TweenRecord& r);
+    // Puts a parked record back on its list once it plays again.
+    void wake(detail::TweenRecord& r);
     void rewindWrite(detail::TweenRecord& r);
     void completeNow(detail::TweenRecord& r);
     void applyLoop(detail::TweenRecord& r, long loop, double local);
@@ -249,7 +251,10 @@ private:
     std::vector<std::unique_ptr<detail::TweenRecord>> slots_;  // slot 0 unused
     std::vector<std::uint32_t> freeSlots_;
     std::vector<detail::TweenRecord*> graveyard_;
-    std::vector<ActiveEntry> active_[3];
+    std::vector<ActiveEntry> active_[3];  // each in the order of its tickets
+    // The walk under way, so a record woken inside it takes its turn as it would have.
+    const std::vector<ActiveEntry>* walking_ = nullptr;
+    std::size_t walkAt_ = 0, walkEnd_ = 0;
     int depth_ = 0;
 };
 

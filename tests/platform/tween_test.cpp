@@ -456,6 +456,62 @@ TEST_F(TweenTest, IsTweeningSeesRunningAndPausedTweensButNotFinishedOnes) {
     EXPECT_FALSE(Tween::IsTweening(t));
 }
 
+// Idle tweens leave the frame's walk; played again, each takes its old turn among the others.
+TEST_F(TweenTest, APausedTweenPlayedAgainKeepsItsTurnAmongTheOthers) {
+    auto make = [&](const char* name) {
+        return DOMoveX(t, 1, 10.0f).SetEase(Ease::Linear).SetAutoKill(false).OnUpdate(Note(name));
+    };
+    make("a");
+    Tween b = make("b");
+    make("c");
+    b.Pause();
+    host.Step(0.1f);
+    host.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "a", "c"}));
+    log.clear();
+    b.Play();
+    host.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    log.clear();
+    // Rewound and restarted, likewise.
+    b.Rewind();
+    host.Step(0.1f);
+    b.Restart();
+    host.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "a", "b", "c"}));
+}
+
+TEST_F(TweenTest, ATweenPlayedFromAnotherTweensCallbackRunsThisFrameOnlyIfItsTurnIsStillAhead) {
+    Tween first, last;
+    bool wakeLast = false, wakeFirst = false;
+    first = DOMoveX(t, 1, 10.0f).SetAutoKill(false).OnUpdate([&] {
+        log.push_back("first");
+        if (wakeLast) last.Play();
+    });
+    DOMoveY(t, 1, 10.0f).SetAutoKill(false).OnUpdate([&] {
+        log.push_back("middle");
+        if (wakeFirst) first.Play();
+    });
+    last = DOMoveZ(t, 1, 10.0f).SetAutoKill(false).OnUpdate(Note("last"));
+    last.Pause();
+    host.Step(0.1f);
+    log.clear();
+    wakeLast = true;
+    host.Step(0.1f);  // its turn comes after the tween that plays it
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "middle", "last"}));
+    wakeLast = false;
+    first.Pause();
+    host.Step(0.1f);
+    log.clear();
+    wakeFirst = true;
+    host.Step(0.1f);  // its turn has passed: it runs from the next frame
+    EXPECT_EQ(log, (std::vector<std::string>{"middle", "last"}));
+    log.clear();
+    wakeFirst = false;
+    host.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "middle", "last"}));
+}
+
 TEST_F(TweenTest, PausePlayRestartRewindComplete) {
     int starts = 0, completes = 0;
     Tween tw = DOMoveX(t, 4, 1.0f)
