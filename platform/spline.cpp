@@ -83,6 +83,7 @@ Vector3 SplinePath::CurveDerivative(int segment, float u) const {
 }
 
 void SplinePath::Rebuild() {
+    chordsFrom_ = chordsTo_ = NAN;
     revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     samples_.clear();
     cumulative_.clear();
@@ -248,12 +249,17 @@ inline bool SplinePath::ChordSpot(int chord, Vector3 point, double dFrom, double
 }
 
 std::pair<int, int> SplinePath::ChordsBetween(double dFrom, double dTo) const {
+    // NaN never compares equal, so a range is only reused after it was found on these samples.
+    if (dFrom == chordsFrom_ && dTo == chordsTo_) return chords_;
     const int intervals = static_cast<int>(samples_.size()) - 1;
     const int first =
         static_cast<int>(std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), dFrom) - cumulative_.begin()) - 1;
     const int last =
         std::min(intervals, static_cast<int>(std::upper_bound(cumulative_.begin(), cumulative_.end(), dTo) - cumulative_.begin())) - 1;
-    return {first, last};
+    chordsFrom_ = dFrom;
+    chordsTo_ = dTo;
+    chords_ = {first, last};
+    return chords_;
 }
 
 double SplinePath::Project(Vector3 point, double from, double to) const { return ProjectKept(point, from, to).percent; }
@@ -281,6 +287,11 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
     // first of the nearest, as a scan of every chord would. The guess is the spot of the block
     // whose centre lies nearest (any spot of the range would do; a near one passes over more).
     float guessSq = INFINITY;
+    // The guess's chords as found, for the scan to read back instead of working them out again.
+    int guessFrom = 0, guessTo = -1;
+    float guessChordSq[kBlockChords] = {};
+    double guessAlong[kBlockChords] = {};
+    bool guessHas[kBlockChords] = {};
     const int firstBlock = first / kBlockChords, lastBlock = last / kBlockChords;
     if (last >= first && lastBlock - firstBlock >= 2 && static_cast<int>(blocks_.size()) > lastBlock) {
         int nearest = firstBlock;
@@ -292,11 +303,12 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
                 nearest = b;
             }
         }
-        const int to = std::min(last, nearest * kBlockChords + kBlockChords - 1);
-        for (int i = std::max(first, nearest * kBlockChords); i <= to; ++i) {
-            float sq;
-            double along;
-            if (ChordSpot(i, point, dFrom, dTo, sq, along)) guessSq = std::min(guessSq, sq);
+        guessFrom = std::max(first, nearest * kBlockChords);
+        guessTo = std::min(last, nearest * kBlockChords + kBlockChords - 1);
+        for (int i = guessFrom; i <= guessTo; ++i) {
+            const int k = i - guessFrom;
+            guessHas[k] = ChordSpot(i, point, dFrom, dTo, guessChordSq[k], guessAlong[k]);
+            if (guessHas[k]) guessSq = std::min(guessSq, guessChordSq[k]);
         }
     }
     // A block is passed over when its centre lies further than its radius, the guess's distance
@@ -315,7 +327,16 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
         }
         float sq;
         double along;
-        if (ChordSpot(i, point, dFrom, dTo, sq, along) && sq < bestSq) {
+        bool has;
+        if (i >= guessFrom && i <= guessTo) {
+            const int k = i - guessFrom;
+            has = guessHas[k];
+            sq = guessChordSq[k];
+            along = guessAlong[k];
+        } else {
+            has = ChordSpot(i, point, dFrom, dTo, sq, along);
+        }
+        if (has && sq < bestSq) {
             bestSq = sq;
             bestDistance = along;
             kept.chord = i;

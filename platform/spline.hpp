@@ -97,6 +97,10 @@ private:
     bool ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const;
     // The first and last chords with a part between the distances dFrom and dTo along the path.
     std::pair<int, int> ChordsBetween(double dFrom, double dTo) const;
+    // The last range ChordsBetween was asked, with its answer: the pieces one steering frame
+    // projects all ask the same range.
+    mutable double chordsFrom_ = NAN, chordsTo_ = NAN;
+    mutable std::pair<int, int> chords_{0, -1};
 
     std::vector<Vector3> points_;
     std::vector<Vector3> curve_;      // points_ without repeats in a row
