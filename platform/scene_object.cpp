@@ -34,19 +34,19 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyRequested();
 }
 
-RoutineId Component::StartCoroutine(Routine routine, std::string name) {
-    return world().StartRoutine(this, std::move(routine), std::move(name));
+RoutineId Component::StartCoroutine(Routine routine, std::string_view name) {
+    return world().StartRoutine(this, std::move(routine), name);
 }
 void Component::StopCoroutine(RoutineId id) { world().StopRoutine(this, id); }
 void Component::StopCoroutine(std::string_view name) { world().StopRoutines(this, name); }
 void Component::StopAllCoroutines() { world().StopAllRoutines(this); }
 bool Component::IsRoutineRunning(RoutineId id) const { return world().IsRoutineRunning(id); }
 
-void Component::Invoke(std::string name, float delay, std::function<void()> call) {
-    world().Invoke(this, std::move(name), delay, -1.0f, std::move(call));
+void Component::Invoke(std::string_view name, float delay, std::function<void()> call) {
+    world().Invoke(this, name, delay, -1.0f, std::move(call));
 }
-void Component::InvokeRepeating(std::string name, float delay, float repeat, std::function<void()> call) {
-    world().Invoke(this, std::move(name), delay, repeat, std::move(call));
+void Component::InvokeRepeating(std::string_view name, float delay, float repeat, std::function<void()> call) {
+    world().Invoke(this, name, delay, repeat, std::move(call));
 }
 void Component::CancelInvoke(std::string_view name) { world().CancelInvoke(this, name, false); }
 void Component::CancelInvoke() { world().CancelInvoke(this, {}, true); }

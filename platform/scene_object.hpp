@@ -78,7 +78,7 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Routines: run at once up to the first wait, then from the frame loop.
-    RoutineId StartCoroutine(Routine routine, std::string name = {});
+    RoutineId StartCoroutine(Routine routine, std::string_view name = {});
     void StopCoroutine(RoutineId id);
     // Ends every routine of that name on this component.
     void StopCoroutine(std::string_view name);
@@ -87,8 +87,8 @@ public:
 
     // Named delayed calls in game time. Every call schedules its own run; a call already
     // pending under the same name is neither cancelled nor moved.
-    void Invoke(std::string name, float delaySeconds, std::function<void()> call);
-    void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> call);
+    void Invoke(std::string_view name, float delaySeconds, std::function<void()> call);
+    void InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds, std::function<void()> call);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

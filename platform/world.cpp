@@ -464,7 +464,7 @@ bool World::ownerCanRun(ObjectId owner) {
     return c && !c->destroyRequested() && c->gameObject()->activeInHierarchy();
 }
 
-RoutineId World::StartRoutine(Component* owner, Routine r, std::string name) {
+RoutineId World::StartRoutine(Component* owner, Routine r, std::string_view name) {
     if (!r.valid()) return 0;
     if (!owner || owner->destroyRequested() || !owner->gameObject()->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" +
@@ -474,7 +474,7 @@ RoutineId World::StartRoutine(Component* owner, Routine r, std::string name) {
     auto e = std::make_unique<RoutineEntry>();
     e->id = ++nextRoutine_;
     e->owner = owner->id();
-    e->name = std::move(name);
+    e->name = name;
     e->root = r.release();
     RoutineEntry& ref = *e;
     routines_.push_back(std::move(e));
@@ -512,7 +512,7 @@ void World::advance(RoutineEntry& e) {
     Routine::Handle now = e.root;
     while (now.promise().child) now = now.promise().child;
     if (now.promise().error) {
-        detail::ReportCallbackError(("routine '" + e.name + "'").c_str(), now.promise().error);
+        detail::ReportCallbackError(("routine '" + e.name.str() + "'").c_str(), now.promise().error);
         e.dead = true;
     }
     if (e.root.done()) e.dead = true;
@@ -587,8 +587,8 @@ std::size_t World::RunningRoutineCount() const {
 
 // ---- delayed calls ----
 
-void World::Invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn) {
-    invokes_.push_back({owner->id(), std::move(name), Time::time + std::max(delay, 0.0f), repeat, std::move(fn)});
+void World::Invoke(Component* owner, std::string_view name, float delay, float repeat, std::function<void()> fn) {
+    invokes_.push_back({owner->id(), name, Time::time + std::max(delay, 0.0f), repeat, std::move(fn)});
 }
 
 void World::CancelInvoke(Component* owner, std::string_view name, bool all) {
@@ -614,8 +614,14 @@ void World::runInvokes() {
             invokes_[i].due += invokes_[i].repeat;
         else
             invokes_[i].dead = true;
-        auto fn = invokes_[i].fn;  // the list may grow while it runs
-        Guarded(("Invoke '" + invokes_[i].name + "'").c_str(), fn);
+        // Taken out while it runs (the list may grow under it) and put back if it repeats.
+        auto fn = std::move(invokes_[i].fn);
+        try {
+            fn();
+        } catch (...) {
+            detail::ReportCallbackError(("Invoke '" + invokes_[i].name.str() + "'").c_str(), std::current_exception());
+        }
+        if (invokes_[i].repeat > 0) invokes_[i].fn = std::move(fn);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
 }

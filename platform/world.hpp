@@ -28,6 +28,7 @@
 #include "platform/event.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/short_name.hpp"
 
 namespace platform {
 
@@ -146,13 +147,13 @@ public:
     int dontDestroyHandle() const { return -1; }
 
     // Routines and delayed calls.
-    RoutineId StartRoutine(Component* owner, Routine r, std::string name);
+    RoutineId StartRoutine(Component* owner, Routine r, std::string_view name);
     void StopRoutine(Component* owner, RoutineId id);
     void StopRoutines(Component* owner, std::string_view name);
     void StopAllRoutines(Component* owner);
     bool IsRoutineRunning(RoutineId id) const;
     std::size_t RunningRoutineCount() const;
-    void Invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn);
+    void Invoke(Component* owner, std::string_view name, float delay, float repeat, std::function<void()> fn);
     void CancelInvoke(Component* owner, std::string_view name, bool all);
     bool IsInvoking(const Component* owner, std::string_view name) const;
 
@@ -166,14 +167,14 @@ private:
         static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
         RoutineId id;
         ObjectId owner;
-        std::string name;
+        ShortName name;
         Routine::Handle root;
         bool dead = false;
         bool running = false;
     };
     struct InvokeEntry {
         ObjectId owner;
-        std::string name;
+        ShortName name;
         double due;
         float repeat;
         std::function<void()> fn;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/time.hpp"
@@ -147,4 +151,48 @@ TEST_F(Routines, NamedDelayedCallsInGameTime) {
     host.RunSeconds(0.2f);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 0);
+}
+
+// Names up to the record's own room and past it match whole, never by a shared start.
+TEST_F(Routines, LongNamesStopAndCancelOnlyTheirOwn) {
+    for (const std::size_t length : {15u, 16u, 39u, 40u, 64u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        const std::string longer = name + "x";
+        r->log.clear();
+        r->StartCoroutine(r->Forever("named"), name);
+        r->StartCoroutine(r->Forever("longer"), longer);
+        int calls = 0;
+        r->Invoke(name, 0.1f, [&] { ++calls; });
+        r->Invoke(longer, 0.1f, [&] { calls += 10; });
+        EXPECT_TRUE(r->IsInvoking(name));
+        r->StopCoroutine(name);
+        r->CancelInvoke(longer);
+        EXPECT_FALSE(r->IsInvoking(longer));
+        EXPECT_TRUE(r->IsInvoking(name));
+        host.RunSeconds(0.2f);
+        EXPECT_EQ(calls, 1);
+        ASSERT_FALSE(r->log.empty());
+        EXPECT_EQ(r->log.back(), "longer");
+        r->StopCoroutine(longer);
+        EXPECT_EQ(host.world().RunningRoutineCount(), 0u);
+    }
+}
+
+// A repeating call keeps its callable, and what that holds, from one call to the next, also
+// after a call that threw.
+TEST_F(Routines, ARepeatingCallKeepsItsStateThroughThrows) {
+    LogCapture capture;
+    auto counter = std::make_shared<int>(0);
+    r->InvokeRepeating("Tick", 0, 0.1f, [counter] {
+        if (++*counter % 2 == 0) throw std::runtime_error("even tick");
+    });
+    host.RunSeconds(0.45f);
+    EXPECT_GE(*counter, 4);
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "even tick"));
+    EXPECT_TRUE(capture.contains("Invoke 'Tick'"));
+    EXPECT_TRUE(r->IsInvoking("Tick"));
+    r->CancelInvoke("Tick");
+    host.Step();
+    EXPECT_EQ(counter.use_count(), 1) << "the cancelled call let go of what it held";
 }
