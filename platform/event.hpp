@@ -84,7 +84,7 @@ public:
     template <class C>
     EventToken Subscribe(C* owner, void (C::*member)(Args...)) {
         ObjectId oid = static_cast<const Object*>(owner)->id();  // a component may have its own `id`
-        return add([owner, member](Args... a) { (owner->*member)(a...); }, oid, detail::MemberKey::Of(oid, member));
+        return add({}, oid, detail::MemberKey::Of(oid, member), &CallMember<C>, owner);
     }
     bool Unsubscribe(EventToken token) {
         for (auto& e : entries_)
@@ -121,6 +121,12 @@ public:
         ++depth_;
         for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
             if (!entries_[i].live || !ownerAlive(entries_[i])) continue;
+            if (Entry& e = entries_[i]; e.thunk) {
+                // Read out first: the entry may move if the member subscribes.
+                auto call = [thunk = e.thunk, target = e.target, key = e.key](Args... a) { thunk(target, key, a...); };
+                detail::SafeInvoke("event handler", call, args...);
+                continue;
+            }
             // The entry may move if a handler subscribes, but its handler stays where it is.
             Handler* h = entries_[i].handler.get();
             detail::SafeInvoke("event handler", *h, args...);
@@ -154,17 +160,30 @@ private:
         // handlers live in the block store: a creature made in a frame subscribes without the heap.
         std::unique_ptr<Handler, StoreDelete> handler;
         bool live = true;
+        // A member function subscribed by itself is called through this, with the member read
+        // back from the key: no callable to hold, so no heap for its capture.
+        void (*thunk)(void* target, const detail::MemberKey& key, Args... args) = nullptr;
+        void* target = nullptr;
     };
 
-    EventToken add(Handler h, ObjectId owner, detail::MemberKey key) {
+    template <class C>
+    static void CallMember(void* target, const detail::MemberKey& key, Args... args) {
+        void (C::*member)(Args...);
+        std::memcpy(&member, key.bytes, sizeof(member));
+        (static_cast<C*>(target)->*member)(args...);
+    }
+
+    EventToken add(Handler h, ObjectId owner, detail::MemberKey key, decltype(Entry::thunk) thunk = nullptr,
+                   void* target = nullptr) {
         // Components that never unsubscribe would otherwise leave their entries here for good.
         if (entries_.size() >= purgeAt_) {
             purgeDeadOwners();
             purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
         }
         EventToken t = ++nextToken_;
-        std::unique_ptr<Handler, StoreDelete> held(new (block_store::Take(sizeof(Handler))) Handler(std::move(h)));
-        entries_.push_back({t, owner, key, std::move(held), true});
+        std::unique_ptr<Handler, StoreDelete> held;
+        if (!thunk) held.reset(new (block_store::Take(sizeof(Handler))) Handler(std::move(h)));
+        entries_.push_back({t, owner, key, std::move(held), true, thunk, target});
         ++live_;
         return t;
     }

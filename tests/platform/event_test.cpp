@@ -44,6 +44,53 @@ TEST(Events, AHandlerThatGrowsTheListKeepsItsOwnStateThroughItsCall) {
     EXPECT_EQ(seen, (std::vector<int>{9, 10}));
 }
 
+namespace {
+struct Grower : Component {
+    Event<int>* event = nullptr;
+    std::vector<int>* seen = nullptr;
+    int id = 0;
+    void OnValue(int v) {
+        for (int i = 0; i < 64; ++i) event->Subscribe([](int) {});
+        seen->push_back(id * 100 + v);
+    }
+    virtual void OnVirtual(int v) { seen->push_back(id * 1000 + v); }
+    void OnThrow(int) { throw std::runtime_error("member fails"); }
+};
+struct LaterGrower : Grower {
+    void OnVirtual(int v) override { seen->push_back(-v); }
+};
+}  // namespace
+
+// A member function subscribed by itself is called on its own object with its own member, also
+// when its call moves the list, when it is virtual, and when a member before it throws; and it
+// is removed the way it was added.
+TEST(Events, MemberSubscriptionsCallTheirOwnObjectThroughListGrowthAndThrows) {
+    Host host;
+    LogCapture capture;
+    Event<int> e;
+    std::vector<int> seen;
+    auto* a = GameObject::Create("a")->AddComponent<Grower>();
+    auto* b = GameObject::Create("b")->AddComponent<LaterGrower>();
+    a->event = b->event = &e;
+    a->seen = b->seen = &seen;
+    a->id = 1;
+    b->id = 2;
+    e.Subscribe(a, &Grower::OnThrow);
+    e.Subscribe(a, &Grower::OnValue);
+    e.Subscribe(static_cast<Grower*>(b), &Grower::OnVirtual);
+    e.Subscribe(static_cast<Grower*>(b), &Grower::OnValue);
+    e.Invoke(5);
+    EXPECT_EQ(seen, (std::vector<int>{105, -5, 205}));
+    EXPECT_TRUE(capture.contains("member fails"));
+    EXPECT_TRUE(e.Unsubscribe(a, &Grower::OnThrow));
+    EXPECT_FALSE(e.Unsubscribe(a, &Grower::OnThrow)) << "removed once";
+    EXPECT_FALSE(e.Unsubscribe(a, &Grower::OnVirtual)) << "never added for a";
+    EXPECT_TRUE(e.Unsubscribe(static_cast<Grower*>(b), &Grower::OnValue));
+    seen.clear();
+    e.Invoke(6);
+    EXPECT_EQ(seen, (std::vector<int>{106, -6}));
+}
+
 TEST(Events, ReentrantRaiseAndRemovalDuringDispatch) {
     Event<int> e;
     std::vector<int> seen;
