@@ -284,6 +284,12 @@ private:
 
 TweenSystem::TweenSystem(World& world) {
     slots_.emplace_back();  // slot 0 is never used
+    // Room for the tweens a busy level runs at once, so that the first busy frames do not grow them.
+    constexpr std::size_t kRoom = 256;
+    slots_.reserve(kRoom);
+    freeSlots_.reserve(kRoom);
+    graveyard_.reserve(kRoom);
+    collecting_.reserve(kRoom);
     world.AddHook(Phase::Tweens, [this] { Advance(UpdateType::Normal); });
     world.AddHook(Phase::EndFrame, [this] { Advance(UpdateType::Late); });
     world.AddHook(Phase::Physics, [this] { Advance(UpdateType::Fixed); });
@@ -494,17 +500,15 @@ void TweenSystem::killQuiet(TweenRecord& r) {
 void TweenSystem::collect() {
     // Dropping a record's callbacks runs their captures' destructors, which may kill tweens.
     ++depth_;
-    std::vector<TweenRecord*> dead;
     while (!graveyard_.empty()) {
-        dead.swap(graveyard_);
-        for (TweenRecord* r : dead) {
+        collecting_.swap(graveyard_);
+        for (TweenRecord* r : collecting_) {
             std::uint32_t slot = r->slot;
             *r = TweenRecord{};
             freeSlots_.push_back(slot);
         }
-        dead.clear();
+        collecting_.clear();
     }
-    if (graveyard_.capacity() < dead.capacity()) graveyard_.swap(dead);
     --depth_;
 }
 

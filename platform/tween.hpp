@@ -251,6 +251,7 @@ private:
     std::vector<std::unique_ptr<detail::TweenRecord>> slots_;  // slot 0 unused
     std::vector<std::uint32_t> freeSlots_;
     std::vector<detail::TweenRecord*> graveyard_;
+    std::vector<detail::TweenRecord*> collecting_;  // the graveyard being cleared, kept between collects
     std::vector<ActiveEntry> active_[3];  // each in the order of its tickets
     // The walk under way, so a record woken inside it takes its turn as it would have.
     const std::vector<ActiveEntry>* walking_ = nullptr;

@@ -1,8 +1,24 @@
 #include "platform/ui_tweens.hpp"
 
+#include <set>
+#include <string_view>
+
 #include "platform/tween_animation.hpp"
 
 namespace platform {
+
+namespace {
+// The material properties renderers' tweens ease, kept for the process: a tween's callables
+// hold the renderer and a pointer to its name, small enough for their own buffers. The names are
+// few and mean the same in every host; the main colour's is there from the start.
+std::set<std::string, std::less<>> g_propertyNames{"_Color"};
+
+const std::string* PropertyName(std::string_view name) {
+    auto it = g_propertyNames.find(name);
+    if (it == g_propertyNames.end()) it = g_propertyNames.emplace(name).first;
+    return &*it;
+}
+}  // namespace
 
 Tween DOFade(Graphic* g, float a, float d) {
     return Tween::To(g, [g] { return g->color.a; }, [g](float v) { g->color.a = v; }, a, d);
@@ -26,13 +42,15 @@ Tween DOAnchorPos(RectTransform* rect, Vector2 end, float d) {
     return Tween::To(rect, [rect] { return rect->anchoredPosition; }, [rect](Vector2 v) { rect->anchoredPosition = v; },
                      end, d);
 }
-Tween DOColor(Renderer* r, Color end, float d, std::string property) {
-    return Tween::To(r, [r, property] { return r->material()->GetColor(property); },
-                     [r, property](Color v) { r->material()->SetColor(property, v); }, end, d);
+Tween DOColor(Renderer* r, Color end, float d, std::string_view property) {
+    const std::string* name = PropertyName(property);
+    return Tween::To(r, [r, name] { return r->material()->GetColor(*name); },
+                     [r, name](Color v) { r->material()->SetColor(*name, v); }, end, d);
 }
-Tween DOFloat(Renderer* r, float end, float d, std::string property) {
-    return Tween::To(r, [r, property] { return r->material()->GetFloat(property); },
-                     [r, property](float v) { r->material()->SetFloat(property, v); }, end, d);
+Tween DOFloat(Renderer* r, float end, float d, std::string_view property) {
+    const std::string* name = PropertyName(property);
+    return Tween::To(r, [r, name] { return r->material()->GetFloat(*name); },
+                     [r, name](float v) { r->material()->SetFloat(*name, v); }, end, d);
 }
 
 void RegisterUiTweenKinds() {

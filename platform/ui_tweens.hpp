@@ -18,8 +18,8 @@ Tween DOFade(CanvasGroup* g, float endAlpha, float duration);
 Tween DOFillAmount(Image* image, float end, float duration);
 Tween DOAnchorPos(RectTransform* rect, Vector2 end, float duration);
 // The renderer's own material instance.
-Tween DOColor(Renderer* r, Color end, float duration, std::string property = "_Color");
-Tween DOFloat(Renderer* r, float end, float duration, std::string property);
+Tween DOColor(Renderer* r, Color end, float duration, std::string_view property = "_Color");
+Tween DOFloat(Renderer* r, float end, float duration, std::string_view property);
 
 // Lets scene tween components fade, colour, fill and move UI rects. The host calls it once.
 void RegisterUiTweenKinds();

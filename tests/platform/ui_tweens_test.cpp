@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/host.hpp"
 #include "platform/resources.hpp"
 #include "platform/tween_animation.hpp"
@@ -38,4 +41,27 @@ TEST(UiTweens, SceneComponentFadesACanvasGroup) {
     }
     host.RunSeconds(0.4f);
     EXPECT_FLOAT_EQ(go->GetComponent<CanvasGroup>()->alpha(), 0.0f);
+}
+
+// A renderer's tweens ease its own copy of the material, under the property named when they
+// were made, even when the text that named it is gone by then; the shared material is left alone.
+TEST(UiTweens, RendererTweensEaseTheNamedPropertyOfTheirOwnMaterial) {
+    Host host;
+    auto* renderer = GameObject::Create("piece")->AddComponent<MeshRenderer>();
+    auto shared = std::make_shared<Material>("Track");
+    renderer->sharedMaterial = shared;
+    {
+        std::string glow = "_Glow";
+        glow += "Strength_Of_A_Long_Property_Name";
+        DOFloat(renderer, 2.0f, 0.5f, glow);
+        DOColor(renderer, Color{1, 0, 0, 1}, 0.5f, std::string("_EmissionColor"));
+    }
+    DOColor(renderer, Color{0, 0, 1, 1}, 0.5f);
+    host.RunSeconds(0.6f);
+    Material* own = renderer->material();
+    EXPECT_NE(own, shared.get());
+    EXPECT_FLOAT_EQ(own->GetFloat("_GlowStrength_Of_A_Long_Property_Name"), 2.0f);
+    EXPECT_EQ(own->GetColor("_EmissionColor"), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(own->color(), (Color{0, 0, 1, 1}));
+    EXPECT_FALSE(shared->HasProperty("_EmissionColor"));
 }

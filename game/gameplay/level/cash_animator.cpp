@@ -16,6 +16,8 @@ using platform::Vector3;
 void CashAnimator::Start() {
     _randomNumber = platform::Random::Range(0.025f, 0.035f);
     _mainCamera = platform::Camera::main();
+    // Found or made now, as the level starts, not inside the frame the first diamond lands in.
+    MoneyManager::Instance();
     GameManagers::onLevelComplete.Subscribe(this, &CashAnimator::DisableDiamond);
     GameManagers::onLevelFail.Subscribe(this, &CashAnimator::DisableDiamond);
     GameManagers::onFreePlay.Subscribe(this, &CashAnimator::DisableDiamond);

@@ -101,6 +101,12 @@ void EndPointCollectable::DownGradeLevel() {
 
 void EndPointHandler::Awake() {
     if (Rigidbody* body = GetComponent<Rigidbody>()) _PhysicsBody = body;
+    // The piece takes its own material, main colour set, while the level loads: its colour
+    // change when it is set off then costs that frame nothing from the heap.
+    if (MeshRenderer* r = TrackRenderer.alive()) {
+        Material* own = r->material();
+        own->SetColor(own->color());
+    }
 }
 
 void EndPointHandler::OnTriggerEnter(Collider* other) {
