@@ -653,6 +653,7 @@ struct Space {
         } else {
             i = static_cast<int>(proxies.size());
             proxies.emplace_back();
+            if (freeSlots.capacity() < proxies.capacity()) keepRoom();
         }
         Proxy& p = proxies[i];
         p = Proxy{};
@@ -667,6 +668,15 @@ struct Space {
         refreshCopies(p);
         markDirty(i, true);
         return i;
+    }
+
+    // The lists that hold each proxy at most once get room for all of them as the proxies grow,
+    // and the pair lists as much (about a pair for each), so that a level's first steps, when
+    // its colliders meet, grow none of them.
+    void keepRoom() {
+        const std::size_t n = proxies.capacity();
+        for (std::vector<int>* list : {&freeSlots, &dirty, &query, &moving, &found}) list->reserve(n);
+        for (std::vector<Pair>* list : {&pairs, &next, &fresh}) list->reserve(n);
     }
 
     // Drops the proxy and, without a word, every pair naming it.
@@ -906,6 +916,7 @@ void FindContacts(Space& space, std::uint64_t step, Contacts& contacts, bool is2
 
 PhysicsWorld::PhysicsWorld(World& world) : spaces_(std::make_shared<Spaces>()) {
     std::fill(std::begin(collideMask_), std::end(collideMask_), ~0u);
+    bodies_.reserve(256);  // a level's bodies, so that those spawned as it plays need no room
     world.AddHook(Phase::Physics, [this] { Step(Time::fixedDeltaTime); });
 }
 
@@ -1099,6 +1110,8 @@ void PhysicsWorld::Step(float dt) {
     Sync();
     Spaces& s = *spaces_;
     auto layers = [this](int a, int b) { return LayersCollide(a, b); };
+    // As much room as the pair lists keep, taken when the colliders grew rather than mid-step.
+    contacts_.reserve(s.s3.pairs.capacity() + s.s2.pairs.capacity());
     FindContacts(s.s3, s.step, contacts_, false, layers);
     FindContacts(s.s2, s.step, contacts_, true, layers);
     ++s.step;

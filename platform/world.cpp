@@ -57,6 +57,9 @@ World::World() {
     if (g_current) throw std::logic_error("only one world may run at a time");
     g_current = this;
     active_ = {"", -1, nextSceneHandle_++};
+    // Room for what a busy level asks at once, so that its frames do not grow these lists.
+    invokes_.reserve(64);
+    destroys_.reserve(256);
 }
 
 World::~World() {
@@ -216,7 +219,11 @@ void World::OnComponentAttached(Component* c) {
     if (c->frameCallbacks_ & detail::kLateUpdate) lateUpdaters_.push_back(c);
     if (c->type_ >= 0) {
         if (static_cast<std::size_t>(c->type_) >= byType_.size()) byType_.resize(static_cast<std::size_t>(c->type_) + 1);
-        byType_[static_cast<std::size_t>(c->type_)].push_back(c);
+        auto& ofType = byType_[static_cast<std::size_t>(c->type_)];
+        // A kind's list starts with room for a level's worth, so that a kind first spawned or
+        // pooled as the level plays does not grow it one step at a time.
+        if (ofType.capacity() == 0) ofType.reserve(64);
+        ofType.push_back(c);
     }
     if (!c->gameObject_->activeInHierarchy_) return;
     if (buildDepth_ > 0)
@@ -364,7 +371,9 @@ void World::flushDestroys() {
         ScratchList<Component*> comps;
         ScratchList<DestroyRequest> later;
         ScratchList<DestroyRequest> pending;
-        pending->swap(destroys_);
+        // Copied, not swapped, so the kept list keeps the room it took.
+        pending->assign(destroys_.begin(), destroys_.end());
+        destroys_.clear();
         for (auto& r : *pending) {
             Object* o = ObjectRegistry::Resolve(r.target);
             if (!o) continue;

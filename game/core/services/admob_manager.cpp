@@ -95,13 +95,12 @@ const FullScreenFormat AdmobManager::kAppOpenFormat{
 
 template <class Ad>
 void FullScreenSlot<Ad>::Load(AdmobManager& layer, const std::string& unitId) {
-    const std::string what = std::string(format_.name) + " load";
     if (inFlight_) {
-        Debug::Log(what + " not sent: one is already in flight.");
+        Debug::Log(std::string(format_.name) + " load not sent: one is already in flight.");
         return;
     }
     if (!layer.AdsAllowed()) {
-        Debug::LogWarning(what + " not sent: ads may not be requested under the current consent.");
+        Debug::LogWarning(std::string(format_.name) + " load not sent: ads may not be requested under the current consent.");
         return;
     }
     Destroy();

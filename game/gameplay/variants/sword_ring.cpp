@@ -32,6 +32,7 @@ void SwordGenerator::GenerateSwords(int n) {
     }
     ClearSwords();
     n = std::clamp(n, 0, kMaxSwords);
+    swords.reserve(kMaxSwords);  // room for the fullest ring, so a gate that adds one grows nothing
     for (int i = 0; i < n; ++i) {
         GameObject* sword = PoolManager::Spawn(swordPrefab, Vector3::zero(), Quaternion::identity(), container.alive());
         if (!sword) continue;
