@@ -2,6 +2,7 @@
 #include "platform/scene_object.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/log.hpp"
@@ -281,7 +282,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto t = std::make_unique<Transform>();
     t->isTransform_ = true;
     t->takesContacts_ = false;
-    t->type_ = detail::ComponentType<Transform>();
+    t->type_ = detail::TypeNumber<detail::TypeFamily::Component, Transform>();
     t->awoken_ = t->started_ = true;
     raw->transform_ = t.get();
     raw->attach(std::move(t));
@@ -331,9 +332,9 @@ void DontDestroyOnLoad(GameObject* target) {
 std::vector<Component*> FindAllComponents(bool includeInactive) { return world().AllComponents(includeInactive); }
 
 namespace detail {
-int NextComponentType() {
-    static int next = 0;
-    return next++;
+int NextTypeNumber(TypeFamily family) {
+    static std::atomic<int> next[static_cast<int>(TypeFamily::Count)];
+    return next[static_cast<int>(family)]++;
 }
 const std::vector<std::vector<Component*>>& ComponentsByType() { return world().componentsByType(); }
 bool Findable(const Component* c, bool includeInactive) {

@@ -54,12 +54,14 @@ constexpr bool TakesContactsOf();
 // callbacks joined an object with colliders, or an object's layer changed.
 void PhysicsReceiverArrived(Transform* t);
 void PhysicsLayerChanged(Transform* t);
-int NextComponentType();
-// A small number per concrete component type, handed out at its first use.
-template <class T>
-int ComponentType() {
-    static const int type = NextComponentType();
-    return type;
+// A small number per type within its family (component kinds, a world's systems), handed out
+// at the type's first use and the same in every world, so lookups go by index, not type names.
+enum class TypeFamily { Component, System, Count };
+int NextTypeNumber(TypeFamily family);
+template <TypeFamily F, class T>
+int TypeNumber() {
+    static const int number = NextTypeNumber(F);
+    return number;
 }
 }  // namespace detail
 
@@ -303,7 +305,7 @@ public:
         static_assert(alignof(T) <= alignof(std::max_align_t), "the component store aligns no further");
         auto c = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = c.get();
-        raw->type_ = detail::ComponentType<T>();
+        raw->type_ = detail::TypeNumber<detail::TypeFamily::Component, T>();
         raw->frameCallbacks_ = detail::FrameCallbacksOf<T>();
         raw->takesContacts_ = detail::TakesContactsOf<T>();
         attach(std::move(c));

@@ -27,7 +27,6 @@ public:
         return size_ <= Inline ? std::string_view(inline_, size_) : std::string_view(long_);
     }
     operator std::string_view() const { return view(); }
-    std::string str() const { return std::string(view()); }
 
     friend bool operator==(const ShortName& a, std::string_view b) { return a.view() == b; }
 

@@ -2,7 +2,6 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -47,6 +46,11 @@ void Guarded(const char* where, F&& f) {
     }
 }
 
+// Reports a fault of a call known by its name: "<kind> '<name>'", the text made only then.
+void ReportNamed(const char* kind, std::string_view name, std::exception_ptr error) {
+    detail::ReportCallbackError((std::string(kind) + " '" + std::string(name) + "'").c_str(), error);
+}
+
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
     out.push_back(go);
     for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
@@ -82,11 +86,6 @@ World::~World() {
 }
 
 World* World::Current() { return g_current; }
-
-int detail::NewSystemSlot() {
-    static std::atomic<int> next{0};
-    return next++;
-}
 
 void World::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
 
@@ -521,7 +520,7 @@ void World::advance(RoutineEntry& e) {
     Routine::Handle now = e.root;
     while (now.promise().child) now = now.promise().child;
     if (now.promise().error) {
-        detail::ReportCallbackError(("routine '" + e.name.str() + "'").c_str(), now.promise().error);
+        ReportNamed("routine", e.name, now.promise().error);
         e.dead = true;
     }
     if (e.root.done()) e.dead = true;
@@ -628,7 +627,7 @@ void World::runInvokes() {
         try {
             fn();
         } catch (...) {
-            detail::ReportCallbackError(("Invoke '" + invokes_[i].name.str() + "'").c_str(), std::current_exception());
+            ReportNamed("Invoke", invokes_[i].name, std::current_exception());
         }
         if (invokes_[i].repeat > 0) invokes_[i].fn = std::move(fn);
     }

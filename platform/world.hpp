@@ -32,17 +32,6 @@
 
 namespace platform {
 
-namespace detail {
-// Each system type gets a small number on its first use, the same in every world, so a world
-// finds its systems by index instead of by a search over type names.
-int NewSystemSlot();
-template <class T>
-int SystemSlot() {
-    static const int slot = NewSystemSlot();
-    return slot;
-}
-}  // namespace detail
-
 enum class Phase { FrameStart, Physics, UiEvents, Timers, Tweens, EndFrame, Count };
 
 struct AsyncOperation {
@@ -91,7 +80,7 @@ public:
     // object of the world, so a component may reach its system from its destructor.
     template <class T>
     T& GetSystem() {
-        const auto slot = static_cast<std::size_t>(detail::SystemSlot<T>());
+        const auto slot = static_cast<std::size_t>(detail::TypeNumber<detail::TypeFamily::System, T>());
         if (slot < systems_.size() && systems_[slot]) return *static_cast<T*>(systems_[slot]);
         auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
         T* raw = static_cast<T*>(holder.get());
@@ -103,7 +92,7 @@ public:
     }
     template <class T>
     T* FindSystem() {
-        const auto slot = static_cast<std::size_t>(detail::SystemSlot<T>());
+        const auto slot = static_cast<std::size_t>(detail::TypeNumber<detail::TypeFamily::System, T>());
         return slot < systems_.size() ? static_cast<T*>(systems_[slot]) : nullptr;
     }
 
