@@ -55,28 +55,29 @@ void SplineFollower::SetPercent(double percent) {
 
 void SplineFollower::Rebuild() { apply(); }
 
-bool SplineFollower::isMoving() const {
-    if (!follow || followSpeed == 0 || !isActiveAndEnabled() || destroyRequested()) return false;
+const SplinePath* SplineFollower::movingPath() const {
+    if (!follow || followSpeed == 0 || !isActiveAndEnabled() || destroyRequested()) return nullptr;
     SplineComputer* s = spline();
-    if (!s || s->CalculateLength() <= 0) return false;
-    if (wrapMode == Wrap::Loop) return true;
-    return followSpeed > 0 ? percent_ < 1.0 : percent_ > 0.0;
+    if (!s) return nullptr;
+    const SplinePath& path = s->path();
+    if (path.Length() <= 0) return nullptr;
+    if (wrapMode != Wrap::Loop && !(followSpeed > 0 ? percent_ < 1.0 : percent_ > 0.0)) return nullptr;
+    return &path;
 }
+
+bool SplineFollower::isMoving() const { return movingPath() != nullptr; }
 
 float SplineFollower::currentSpeed() const { return isMoving() ? followSpeed : 0.0f; }
 
 void SplineFollower::Start() { apply(); }
 
 void SplineFollower::Update() {
-    // isMoving's checks, with the spline's path brought up to date once for the whole frame:
-    // nothing between here and the move can change it.
-    if (!follow || followSpeed == 0 || !isActiveAndEnabled() || destroyRequested()) return;
-    SplineComputer* s = spline();
-    if (!s) return;
-    const SplinePath& path = s->path();
+    // The spline's path is brought up to date once for the whole frame: nothing between here
+    // and the move can change it.
+    const SplinePath* moving = movingPath();
+    if (!moving) return;
+    const SplinePath& path = *moving;
     const double length = path.Length();
-    if (length <= 0) return;
-    if (wrapMode != Wrap::Loop && !(followSpeed > 0 ? percent_ < 1.0 : percent_ > 0.0)) return;
     const double distance = static_cast<double>(followSpeed) * Time::deltaTime;
     if (wrapMode == Wrap::Loop) {
         double p = percent_ + distance / length;

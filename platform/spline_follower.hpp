@@ -97,6 +97,8 @@ public:
     void Update() override;
 
 private:
+    // The spline's path, up to date, while the follower moves along it; null when it does not.
+    const SplinePath* movingPath() const;
     void apply();
     // The same on `path`, the spline's path as it is now.
     void apply(const SplinePath& path);
