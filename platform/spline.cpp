@@ -334,6 +334,19 @@ SplinePath::Projection SplinePath::ProjectKept(Vector3 point, double from, doubl
             sq = guessChordSq[k];
             along = guessAlong[k];
         } else {
+            // Inside a block that is not passed over, a chord is passed over the same way: its
+            // midpoint further than half its length, the guess and the margin off.
+            if (guessSq < INFINITY) {
+                const Vector3& a = samples_[static_cast<size_t>(i)];
+                const Vector3& b = samples_[static_cast<size_t>(i) + 1];
+                const float half = 0.5f * static_cast<float>(cumulative_[static_cast<size_t>(i) + 1] -
+                                                             cumulative_[static_cast<size_t>(i)]);
+                const float reach = (half * (1.0f + 1e-5f) + 0.01f + sizes + guess) / (1.0f - 1e-5f);
+                if ((point - (a + b) * 0.5f).sqrMagnitude() > reach * reach) {
+                    ++i;
+                    continue;
+                }
+            }
             has = ChordSpot(i, point, dFrom, dTo, sq, along);
         }
         if (has && sq < bestSq) {
