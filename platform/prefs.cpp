@@ -26,34 +26,78 @@ using Value = std::variant<int, float, std::string>;
 // File shape: {"ints": {key: int}, "floats": {key: number}, "strings": {key: string}}.
 constexpr const char* kSections[] = {"ints", "floats", "strings"};
 
-// The entries and, beside them, the file's document kept in step with every change, so a save
-// only writes the document out (into a text kept from save to save) instead of building it anew.
+// The entries and, beside them, each entry as the file writes it, kept in step with every
+// change: a change writes out its own entry alone, and a save only joins the kept entries (into a
+// text kept from save to save) instead of writing the whole document anew. The text is the one
+// json::dump(2) gives for the document (sections and keys in order, each key under its last type).
 struct Store {
     bool open = false;
     bool saveAsked = false;
     std::string path;
     std::map<std::string, Value> entries;
-    json doc = EmptyDocument();
+    // By kind (kSections' order): the quoted key and the value as the dump writes them.
+    struct Line {
+        std::string key, value;
+    };
+    std::map<std::string, Line> lines[3];
     std::string text;
+    // One writer kept for the entries' parts, so a change of a kept entry takes no memory.
+    std::string scratch;
+    nlohmann::detail::serializer<json> writer{nlohmann::detail::output_adapter<char, std::string>(scratch), ' ',
+                                              json::error_handler_t::replace};
 
-    static json EmptyDocument() { return {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}}; }
+    // Invalid UTF-8 in a key or string would make the dump throw; it is replaced instead.
+    void Render(const json& value, std::string& out) {
+        scratch.clear();
+        writer.dump(value, true, false, 2, 4);
+        out.assign(scratch);
+    }
     void Put(const std::string& key, Value value) {
         const int kind = static_cast<int>(value.index());
         for (int k = 0; k < 3; ++k)
-            if (k != kind) doc[kSections[k]].erase(key);
-        json& slot = doc[kSections[kind]][key];
-        if (const int* i = std::get_if<int>(&value)) slot = *i;
-        else if (const float* f = std::get_if<float>(&value)) slot = static_cast<double>(*f);
-        else slot = std::get<std::string>(value);
+            if (k != kind) lines[k].erase(key);
+        auto [at, fresh] = lines[kind].try_emplace(key);
+        if (fresh) Render(json(key), at->second.key);
+        if (const int* i = std::get_if<int>(&value)) Render(json(*i), at->second.value);
+        else if (const float* f = std::get_if<float>(&value)) Render(json(static_cast<double>(*f)), at->second.value);
+        else Render(json(std::get<std::string>(value)), at->second.value);
         entries[key] = std::move(value);
     }
     void Erase(const std::string& key) {
         entries.erase(key);
-        for (const char* section : kSections) doc[section].erase(key);
+        for (auto& section : lines) section.erase(key);
     }
     void Clear() {
         entries.clear();
-        doc = EmptyDocument();
+        for (auto& section : lines) section.clear();
+    }
+    // The whole file's text, as json::dump(2) writes the document, and a newline.
+    void Write() {
+        text.clear();
+        text += "{\n";
+        constexpr int kOrder[] = {1, 0, 2};  // the sections by name, as the document orders them
+        for (int n = 0; n < 3; ++n) {
+            const int kind = kOrder[n];
+            text += "  \"";
+            text += kSections[kind];
+            text += "\": ";
+            if (lines[kind].empty()) {
+                text += "{}";
+            } else {
+                text += "{\n";
+                std::size_t left = lines[kind].size();
+                for (const auto& [key, line] : lines[kind]) {
+                    text += "    ";
+                    text += line.key;
+                    text += ": ";
+                    text += line.value;
+                    text += --left ? ",\n" : "\n";
+                }
+                text += "  }";
+            }
+            text += n < 2 ? ",\n" : "\n";
+        }
+        text += "}\n";
     }
 };
 
@@ -195,14 +239,8 @@ bool PlayerPrefs::SaveIfAsked() { return !S().saveAsked || Save(); }
 bool PlayerPrefs::Save() {
     Store& s = Ready();
     s.saveAsked = false;
-    // Invalid UTF-8 in a key or string would make the dump throw; it is replaced instead. The
-    // same writer as json::dump(2), into the kept text.
-    std::string& text = s.text;
-    text.clear();
-    nlohmann::detail::serializer<json> writer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
-                                              json::error_handler_t::replace);
-    writer.dump(s.doc, true, false, 2);
-    text.push_back('\n');
+    s.Write();
+    const std::string& text = s.text;
 
     const fs::path target(s.path);
     std::error_code ec;

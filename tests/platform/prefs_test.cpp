@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/application.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -180,6 +182,67 @@ TEST_F(PrefsTest, TheFileHoldsEachKeyOnceUnderItsLastType) {
     PlayerPrefs::SetInt("Only", 4);
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(Read(file), "{\n  \"floats\": {},\n  \"ints\": {\n    \"Only\": 4\n  },\n  \"strings\": {}\n}\n");
+}
+
+// Each save writes what a full dump of the document would, byte for byte, however the entries
+// came and went before it: changed in place, retyped, deleted, cleared, odd keys and values.
+TEST_F(PrefsTest, EverySaveWritesTheDocumentsFullDump) {
+    using json = nlohmann::json;
+    json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
+    auto drop = [&](const std::string& key) {
+        for (const char* section : {"ints", "floats", "strings"}) doc[section].erase(key);
+    };
+    auto setInt = [&](const std::string& key, int v) {
+        drop(key);
+        doc["ints"][key] = v;
+        PlayerPrefs::SetInt(key, v);
+    };
+    auto setFloat = [&](const std::string& key, float v) {
+        drop(key);
+        doc["floats"][key] = static_cast<double>(v);
+        PlayerPrefs::SetFloat(key, v);
+    };
+    auto setString = [&](const std::string& key, const std::string& v) {
+        drop(key);
+        doc["strings"][key] = v;
+        PlayerPrefs::SetString(key, v);
+    };
+    auto saved = [&] {
+        ASSERT_TRUE(PlayerPrefs::Save());
+        EXPECT_EQ(Read(file), doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    };
+    saved();
+    setInt("Coins", 0);
+    saved();
+    for (int coins = 1; coins < 40; coins += 13) {
+        setInt("Coins", coins * 1000);
+        saved();
+    }
+    setInt("Min", std::numeric_limits<int>::min());
+    setInt("Max", std::numeric_limits<int>::max());
+    setFloat("Volume", 0.1f);
+    setFloat("Big", 3.4e38f);
+    setFloat("Tiny", -1.0e-38f);
+    setFloat("Zero", -0.0f);
+    setString("Name", "Critter \"one\"\n\t\\ \xC3\xA9");
+    setString("Bad", "bad \xFF byte");
+    setString("key \xFE odd", "");
+    setString("", "empty key");
+    saved();
+    setFloat("Coins", 2.5f);  // retyped: it leaves the ints
+    setString("Min", "now a text");
+    PlayerPrefs::DeleteKey("Max");
+    drop("Max");
+    saved();
+    PlayerPrefs::DeleteAll();
+    doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
+    saved();
+    setString("Only", "one");
+    saved();
+    Reopen();  // entries read back from the file write it out the same
+    doc["strings"]["Extra"] = "x";
+    PlayerPrefs::SetString("Extra", "x");
+    saved();
 }
 
 TEST_F(PrefsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
