@@ -4,13 +4,15 @@
 // should a finger tapping buttons on a canvas, with the UI ray casts, pointer events, event
 // raises, activations, particle plays, new tweens and pending destroys a menu's frame brings;
 // nor a frame that makes a creature from its template and destroys the one before; nor the
-// frames of a rewarded ad shown from the game's code and answered through the main thread.
+// frames of a rewarded ad shown from the game's code and answered through the main thread; nor
+// those of a banner view made and ads loaded from the game's code.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "platform/animator.hpp"
 #include "platform/event.hpp"
@@ -302,9 +304,60 @@ void BM_AllocationsPerRewardedShowFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(1L, frames));
     state.counters["frames_per_show"] = static_cast<double>(frames) / static_cast<double>(std::max<long>(1, state.iterations()));
 }
+
+// A component's frame asks for ads as the game's ad layer does in a level's first seconds: it
+// makes a banner view (the one before destroyed), loads it and loads an interstitial; counted
+// until both answers have landed at the frames' drains, the load's completion run and the ad
+// destroyed.
+struct AdRequester : Component {
+    std::shared_ptr<ads::BannerView> view;
+    std::shared_ptr<ads::InterstitialAd> ad;
+    bool requestNow = false;
+    // Kept as the game keeps them, made once.
+    const std::string bannerUnit = "ca-app-pub-3940256099942544/6300978111";
+    const std::string interstitialUnit = "ca-app-pub-3940256099942544/1033173712";
+    void Update() override {
+        if (!requestNow) return;
+        requestNow = false;
+        ads::AdService& service = Phone::Ads();
+        if (view) view->Destroy();
+        view = service.CreateBannerView(bannerUnit, ads::AdSize::MediumRectangle, ads::AdPosition::Bottom);
+        view->LoadAd(ads::AdRequest{});
+        service.LoadInterstitialAd(interstitialUnit, {},
+                                   [this](std::shared_ptr<ads::InterstitialAd> got, std::optional<ads::LoadAdError>) {
+                                       ad = std::move(got);
+                                   });
+    }
+};
+
+void BM_AllocationsPerAdRequestFrame(benchmark::State& state) {
+    Host host;
+    ads::AdService& service = Phone::Ads();
+    ads::AdServiceSettings settings = service.Settings();
+    settings.loadLatency = 0.05;  // a few frames in flight
+    service.SetSettings(settings);
+    auto* requester = GameObject::Create("requester")->AddComponent<AdRequester>();
+    auto request = [&](long& frames) {
+        requester->requestNow = true;
+        do {
+            host.Step();
+            ++frames;
+        } while (!requester->ad || !requester->view->IsLoaded());
+        requester->ad->Destroy();
+        requester->ad.reset();
+    };
+    long warm = 0;
+    // Long enough for the call log to fill up and let its older half go, as a long session does.
+    for (int i = 0; i < 1000; ++i) request(warm);
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) request(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(std::max(1L, frames));
+}
 }  // namespace
 
 BENCHMARK(BM_AllocationsPerRewardedShowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllocationsPerAdRequestFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerSpawnFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllocationsPerPointerFrame)->Arg(20)->Unit(benchmark::kMicrosecond);

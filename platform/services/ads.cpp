@@ -2,8 +2,10 @@
 // game code never runs on the worker or under the lock. See ads.hpp for the guarantees.
 //
 // A show runs inside a game frame, so it asks nothing of the heap: its log line is written into
-// the log's text, which takes its room ahead; its record was made with the ad at the load; its
-// answers are actions and posts that hold their captures in their own buffers.
+// the log's text, which takes its room ahead; its record was made with the ad at the load and is
+// copied into the history's kept room; its answers are actions and posts that hold their captures
+// in their own buffers. Creating a view and answering a load ask nothing either: states, ads and
+// views take blocks the service keeps from its start, and names are kept inline.
 
 #include "platform/services/ads.hpp"
 
@@ -61,8 +63,10 @@ int AdSizeWidth(AdSize size) { return size == AdSize::Banner ? 320 : 300; }
 int AdSizeHeight(AdSize size) { return size == AdSize::Banner ? 50 : 250; }
 
 std::string ResponseInfo::ToString() const {
-    return std::string("ResponseInfo { ResponseId: ") + responseId + ", Format: " + AdFormatName(format) +
-           ", AdUnitId: " + adUnitId + " }";
+    std::string text = "ResponseInfo { ResponseId: ";
+    text.append(responseId.view()).append(", Format: ").append(AdFormatName(format)).append(", AdUnitId: ");
+    text.append(adUnitId.view()).append(" }");
+    return text;
 }
 
 AdRequest& AdRequest::AddExtra(std::string key, std::string value) {
@@ -345,10 +349,89 @@ private:
     std::vector<std::size_t> ends_;
 };
 
+// Blocks for the service's states, ads and views, taken once when the service starts and given
+// back when an object's last handle goes (on whatever thread that is). A session holds a handful
+// of them at a time; past the kept ones, or for an object too big for a block, the heap serves.
+class BlockPool {
+public:
+    static constexpr std::size_t kBlockSize = 512;
+    static constexpr std::size_t kBlocks = 32;
+
+    BlockPool() : slab_(std::make_unique<Block[]>(kBlocks)) {
+        free_.reserve(kBlocks);
+        for (std::size_t i = kBlocks; i-- > 0;) free_.push_back(&slab_[i]);
+    }
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    void* Take(std::size_t bytes) {
+        if (bytes <= kBlockSize) {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                void* block = free_.back();
+                free_.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(bytes);
+    }
+    void Give(void* p, std::size_t bytes) noexcept {
+        if (Owns(p)) {
+            std::lock_guard lock(mutex_);
+            free_.push_back(static_cast<Block*>(p));
+            return;
+        }
+        ::operator delete(p, bytes);
+    }
+
+private:
+    struct alignas(std::max_align_t) Block {
+        unsigned char bytes[kBlockSize];
+    };
+    bool Owns(const void* p) const {
+        const std::less<const void*> before;
+        return !before(p, slab_.get()) && before(p, slab_.get() + kBlocks);
+    }
+
+    std::unique_ptr<Block[]> slab_;
+    std::mutex mutex_;
+    std::vector<Block*> free_;
+};
+
+// Hands std::allocate_shared the pool's blocks; each object and its count share one. It
+// constructs in place itself, so the ads' and views' own constructors may stay private.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    std::shared_ptr<BlockPool> pool;
+
+    explicit BlockAllocator(std::shared_ptr<BlockPool> p) noexcept : pool(std::move(p)) {}
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>& other) noexcept : pool(other.pool) {}
+
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "a block holds any ordinary alignment");
+        return static_cast<T*>(pool->Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { pool->Give(p, n * sizeof(T)); }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* p) noexcept {
+        p->~U();
+    }
+    template <class U>
+    bool operator==(const BlockAllocator<U>& other) const noexcept {
+        return pool == other.pool;
+    }
+};
+
 struct AdState {
     std::uint64_t id = 0;
     AdFormat format = AdFormat::Banner;
-    std::string adUnitId;
+    ShortName adUnitId;
     bool destroyed = false;
     bool shown = false;  // full-screen: Show was called once
     std::optional<ResponseInfo> response;
@@ -402,10 +485,12 @@ struct Core : std::enable_shared_from_this<Core> {
     bool canRequestAds = false;
     bool initialized = false;
     LineLog log;
-    // Shown ads, each holding its record, the latest kKeptShows of them (past that, the older
-    // half is let go).
+    // The records of the latest kKeptShows shows (past that, the older half is let go), in room
+    // kept from the start.
     static constexpr std::size_t kKeptShows = 256;
-    std::vector<std::shared_ptr<const AdState>> shown;
+    std::vector<ShownAd> shown;
+    // Declared before anything that may hold a block's object, though each holder keeps it alive.
+    std::shared_ptr<BlockPool> blocks = std::make_shared<BlockPool>();
     Event<const ShownAd&> onShown;  // raised outside the lock
     int live = 0;
 
@@ -461,8 +546,13 @@ struct Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    std::shared_ptr<AdState> NewState(AdFormat format, const std::string& unit) {
-        auto st = std::make_shared<AdState>();
+    template <class T, class... Args>
+    std::shared_ptr<T> Make(Args&&... args) {
+        return std::allocate_shared<T>(BlockAllocator<T>(blocks), std::forward<Args>(args)...);
+    }
+
+    std::shared_ptr<AdState> NewState(AdFormat format, std::string_view unit) {
+        auto st = Make<AdState>();
         st->id = nextId++;
         st->format = format;
         st->adUnitId = unit;
@@ -472,8 +562,21 @@ struct Core : std::enable_shared_from_this<Core> {
         return st;
     }
 
-    ResponseInfo MakeResponse(const AdState& st) {
-        return ResponseInfo{"stand-in-" + std::to_string(st.id), st.adUnitId, st.format};
+    // "stand-in-<id>", and "-<n>" after it for a banner's creatives, which each load renews.
+    ResponseInfo MakeResponse(const AdState& st, std::optional<std::uint64_t> creative = std::nullopt) {
+        constexpr std::string_view head = "stand-in-";
+        char text[64];  // the head and two numbers of 20 digits at most
+        char* end = std::copy(head.begin(), head.end(), text);
+        end = std::to_chars(end, text + 32, st.id).ptr;
+        if (creative) {
+            text[end - text] = '-';
+            end = std::to_chars(end + 1, text + sizeof text, *creative).ptr;
+        }
+        ResponseInfo info;
+        info.responseId = std::string_view(text, static_cast<std::size_t>(end - text));
+        info.adUnitId = st.adUnitId;
+        info.format = st.format;
+        return info;
     }
 
     // Posts a call on an ad or view; it runs at Drain only if the object still exists and was
@@ -500,21 +603,22 @@ struct Core : std::enable_shared_from_this<Core> {
         PutExtras(request);
         log.End();
         const bool fill = settings.Fills(format);
+        // An action fires once, so it hands its completion on rather than copying it.
         Schedule(settings.loadLatency, 0, {AdFormatName(format), "Load"},
-                 [this, format, unit = unit, fill, onLoaded = std::move(onLoaded)] {
+                 [this, format, unit = ShortName(unit), fill, onLoaded = std::move(onLoaded)]() mutable {
                      if (!fill) {
-                         log.Add("LoadFailed ", AdFormatName(format), " unit=", unit, " error=No fill.");
-                         dispatcher->Post([onLoaded] {
+                         log.Add("LoadFailed ", AdFormatName(format), " unit=", unit.view(), " error=No fill.");
+                         dispatcher->Post([onLoaded = std::move(onLoaded)] {
                              if (onLoaded) onLoaded(nullptr, LoadAdError{3, "No fill."});
                          });
                          return;
                      }
                      auto st = NewState(format, unit);
                      st->response = MakeResponse(*st);
-                     std::shared_ptr<Ad> ad(new Ad(shared_from_this(), st));
+                     auto ad = Make<Ad>(shared_from_this(), st);
                      Line("Loaded ", AdFormatName(format), *st);
                      log.End();
-                     dispatcher->Post([onLoaded, ad] {
+                     dispatcher->Post([onLoaded = std::move(onLoaded), ad = std::move(ad)] {
                          if (onLoaded) onLoaded(ad, std::nullopt);
                      });
                  });
@@ -549,7 +653,7 @@ struct Core : std::enable_shared_from_this<Core> {
         st->record.answer = answer;
         st->record.time = NowLocked();
         if (shown.size() == kKeptShows) shown.erase(shown.begin(), shown.begin() + kKeptShows / 2);
-        shown.push_back(st);
+        shown.push_back(st->record);
         Line("Show ", name, *st);
         log.Add(" answer=", FullScreenAnswerName(answer));
 
@@ -622,7 +726,9 @@ struct Core : std::enable_shared_from_this<Core> {
     }
 
     // Starts a log line about one ad or banner view: what happened, its kind, unit and id.
-    void Line(const char* what, const char* kind, const AdState& st) { log.Put(what, kind, " unit=", st.adUnitId, " id=", st.id); }
+    void Line(const char* what, const char* kind, const AdState& st) {
+        log.Put(what, kind, " unit=", st.adUnitId.view(), " id=", st.id);
+    }
     void BannerLine(const char* what, const AdState& st) { Line(what, AdSizeName(st.size), st); }
 };
 
@@ -654,7 +760,7 @@ std::optional<ResponseInfo> FullScreenAd::GetResponseInfo() const {
 }
 
 AdFormat FullScreenAd::Format() const { return state_->format; }
-const std::string& FullScreenAd::AdUnitId() const { return state_->adUnitId; }
+std::string_view FullScreenAd::AdUnitId() const { return state_->adUnitId; }
 
 void FullScreenAd::ShowWith(std::function<void(Reward)> onReward) {
     if (const ShownAd* shown = core_->Show(*this, state_, std::move(onReward))) core_->onShown.Invoke(*shown);
@@ -697,8 +803,7 @@ void BannerView::LoadAd(const AdRequest& request) {
         }
         st->loaded = true;
         st->impressionDue = true;
-        st->response = core.MakeResponse(*st);
-        st->response->responseId += "-" + std::to_string(core.nextSeq);
+        st->response = core.MakeResponse(*st, core.nextSeq);
         core.BannerLine("BannerLoaded ", *st);
         core.log.End();
         core.PostTo(weak, st, [](BannerView& v) {
@@ -753,7 +858,7 @@ bool BannerView::IsDestroyed() const {
 
 AdSize BannerView::Size() const { return state_->size; }
 AdPosition BannerView::Position() const { return AdPosition::Bottom; }
-const std::string& BannerView::AdUnitId() const { return state_->adUnitId; }
+std::string_view BannerView::AdUnitId() const { return state_->adUnitId; }
 
 std::optional<ResponseInfo> BannerView::GetResponseInfo() const {
     std::lock_guard lock(core_->mutex);
@@ -873,7 +978,7 @@ std::shared_ptr<BannerView> AdService::CreateBannerView(const std::string& adUni
     st->size = size;
     core_->BannerLine("BannerCreate ", *st);
     core_->log.Add(" position=Bottom");
-    return std::shared_ptr<BannerView>(new BannerView(core_, st));
+    return core_->Make<BannerView>(core_, st);
 }
 
 void AdService::Advance(double realNow) {
@@ -919,10 +1024,7 @@ std::vector<std::string> AdService::CallLog() const {
 
 std::vector<ShownAd> AdService::ShownAds() const {
     std::lock_guard lock(core_->mutex);
-    std::vector<ShownAd> records;
-    records.reserve(core_->shown.size());
-    for (const auto& st : core_->shown) records.push_back(st->record);
-    return records;
+    return core_->shown;
 }
 
 Event<const ShownAd&>& AdService::onAdShown() { return core_->onShown; }

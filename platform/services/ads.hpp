@@ -12,6 +12,10 @@
 // handlers are read and called on the main thread only. A destroyed ad or view drops its pending
 // actions, and callbacks already posted for it check the flag when they run, so nothing arrives
 // after Destroy().
+//
+// The service takes its working room when it starts: ads, views and their states live in blocks
+// it keeps, unit names and response ids are kept inline, so creating a view or answering a load
+// inside a frame asks nothing of the heap.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@
 
 #include "platform/event.hpp"
 #include "platform/services/dispatcher.hpp"
+#include "platform/short_name.hpp"
 
 namespace platform::ads {
 
@@ -96,8 +101,8 @@ struct Reward {
 };
 
 struct ResponseInfo {
-    std::string responseId;
-    std::string adUnitId;
+    ShortName responseId;
+    ShortName adUnitId;
     AdFormat format = AdFormat::Banner;
     std::string ToString() const;
 };
@@ -116,6 +121,8 @@ enum class AdPosition { Bottom };
 namespace detail {
 struct Core;
 struct AdState;
+template <class T>
+struct BlockAllocator;
 }  // namespace detail
 
 // Shared part of the interstitial, rewarded and app-open ads. Handlers are set and called on the
@@ -139,7 +146,7 @@ public:
     void Destroy();
     std::optional<ResponseInfo> GetResponseInfo() const;
     AdFormat Format() const;
-    const std::string& AdUnitId() const;
+    std::string_view AdUnitId() const;
 
 protected:
     FullScreenAd(std::shared_ptr<detail::Core> core, std::shared_ptr<detail::AdState> state);
@@ -157,6 +164,8 @@ public:
 
 private:
     friend struct detail::Core;
+    template <class>
+    friend struct detail::BlockAllocator;
     using FullScreenAd::FullScreenAd;
 };
 
@@ -167,6 +176,8 @@ public:
 
 private:
     friend struct detail::Core;
+    template <class>
+    friend struct detail::BlockAllocator;
     using FullScreenAd::FullScreenAd;
 };
 
@@ -176,6 +187,8 @@ public:
 
 private:
     friend struct detail::Core;
+    template <class>
+    friend struct detail::BlockAllocator;
     using FullScreenAd::FullScreenAd;
 };
 
@@ -205,12 +218,14 @@ public:
     bool IsDestroyed() const;
     AdSize Size() const;
     AdPosition Position() const;
-    const std::string& AdUnitId() const;
+    std::string_view AdUnitId() const;
     std::optional<ResponseInfo> GetResponseInfo() const;
 
 private:
     friend struct detail::Core;
     friend class AdService;
+    template <class>
+    friend struct detail::BlockAllocator;
     BannerView(std::shared_ptr<detail::Core> core, std::shared_ptr<detail::AdState> state);
     std::shared_ptr<detail::Core> core_;
     std::shared_ptr<detail::AdState> state_;
@@ -226,7 +241,7 @@ struct PendingAction {
 
 struct ShownAd {
     AdFormat format = AdFormat::Interstitial;
-    std::string adUnitId;
+    ShortName adUnitId;
     FullScreenAnswer answer = FullScreenAnswer::EarnRewardAndClose;
     double time = 0;  // service clock at Show
 };

@@ -519,11 +519,9 @@ void AdmobManager::HideAdmobRECBanner() { HideBanner(_bannerViewrec.get()); }
 
 namespace {
 void ListenToBanner(BannerView& view, const char* loadedPrefix) {
-    std::weak_ptr<BannerView> weak = view.weak_from_this();
-    view.OnBannerAdLoaded = [weak, loadedPrefix] {
-        auto v = weak.lock();
-        Debug::Log(std::string(loadedPrefix) + Describe(v ? v->GetResponseInfo() : std::nullopt));
-    };
+    // The handler lives in the view and the service calls it only on a live view, so a plain
+    // pointer reaches it; it also fits the handler's own room, where a weak handle would not.
+    view.OnBannerAdLoaded = [v = &view, loadedPrefix] { Debug::Log(std::string(loadedPrefix) + Describe(v->GetResponseInfo())); };
     view.OnBannerAdLoadFailed = [](LoadAdError error) {
         Debug::LogError("Banner view failed to load an ad with error : " + error.GetMessage());
     };

@@ -411,6 +411,87 @@ TEST_F(AdServiceTest, BannerNoFillAndReplacedLoads) {
     EXPECT_TRUE(sawExtra);
 }
 
+// More ads and views alive at once than the service keeps room for, dropped in a mixed order and
+// made again: each keeps its own state, and every one answers as a lone one would.
+TEST_F(AdServiceTest, ManyLiveAdsAndViewsKeepTheirOwnStates) {
+    Make();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::shared_ptr<BannerView>> views;
+        std::vector<std::shared_ptr<InterstitialAd>> ads;
+        for (int i = 0; i < 40; ++i) {
+            const std::string unit = "unit-" + std::to_string(i);
+            views.push_back(service->CreateBannerView(unit, AdSize::Banner, AdPosition::Bottom));
+            views.back()->LoadAd(AdRequest{});
+            service->LoadInterstitialAd(unit, {}, [&ads](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError>) {
+                ads.push_back(std::move(ad));
+            });
+        }
+        Settle();
+        ASSERT_EQ(ads.size(), 40u);
+        EXPECT_EQ(service->LiveAdCount(), 80);
+        for (int i = 0; i < 40; ++i) {
+            const std::string unit = "unit-" + std::to_string(i);
+            EXPECT_EQ(views[i]->AdUnitId(), unit);
+            EXPECT_TRUE(views[i]->IsLoaded());
+            EXPECT_EQ(ads[i]->AdUnitId(), unit);
+            EXPECT_TRUE(ads[i]->CanShowAd());
+        }
+        // Every other one goes first, then the rest, so freed room is handed out between live ones.
+        for (std::size_t i = 0; i < views.size(); i += 2) {
+            views[i]->Destroy();
+            views[i].reset();
+            ads[i]->Destroy();
+            ads[i].reset();
+        }
+        for (std::size_t i = 1; i < views.size(); i += 2) {
+            EXPECT_TRUE(views[i]->IsLoaded());
+            views[i]->Destroy();
+            ads[i]->Show();
+            ads[i]->Destroy();
+        }
+        Settle();
+        EXPECT_EQ(service->LiveAdCount(), 0);
+    }
+    EXPECT_EQ(service->ShownAds().size(), 40u);
+}
+
+// A unit name longer than the names kept inline reads back whole everywhere it is told.
+TEST_F(AdServiceTest, LongUnitNamesReadBackWhole) {
+    Make();
+    const std::string unit(70, 'u');
+    std::shared_ptr<RewardedAd> ad;
+    service->LoadRewardedAd(unit, {}, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError>) { ad = a; });
+    auto view = service->CreateBannerView(unit, AdSize::Banner, AdPosition::Bottom);
+    view->LoadAd(AdRequest{});
+    Settle();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->AdUnitId(), unit);
+    EXPECT_EQ(view->AdUnitId(), unit);
+    ASSERT_TRUE(ad->GetResponseInfo());
+    EXPECT_EQ(ad->GetResponseInfo()->adUnitId, unit);
+    EXPECT_NE(view->GetResponseInfo()->ToString().find("AdUnitId: " + unit + " }"), std::string::npos);
+    ad->Show(nullptr);
+    ASSERT_EQ(service->ShownAds().size(), 1u);
+    EXPECT_EQ(service->ShownAds()[0].adUnitId, unit);
+    for (const auto& line : service->CallLog()) EXPECT_NE(line.find("unit=" + unit), std::string::npos) << line;
+}
+
+// A banner's creatives are told apart: each load answers with a response id of its own.
+TEST_F(AdServiceTest, EachBannerLoadHasItsOwnResponseId) {
+    Make();
+    auto view = service->CreateBannerView("unit-b", AdSize::Banner, AdPosition::Bottom);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        view->LoadAd(AdRequest{});
+        Settle();
+        ASSERT_TRUE(view->GetResponseInfo());
+        ids.emplace_back(view->GetResponseInfo()->responseId.view());
+        EXPECT_EQ(ids.back().rfind("stand-in-1-", 0), 0u) << ids.back();
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+}
+
 TEST_F(AdServiceTest, ManualClockOrdersByDueTimeAndNeverRunsBack) {
     AdServiceSettings s;
     s.loadLatency = 1.0;
