@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -750,4 +751,50 @@ TEST(AdServiceThreaded, LoadAndShowEndToEndThroughTheDispatcher) {
     // The manual controls do nothing here.
     EXPECT_FALSE(service.DeliverNext());
     ad->Destroy();
+}
+
+// Ads made on the worker while the main thread lets others go: each lands whole, once.
+TEST(AdServiceThreaded, LoadsLandWholeWhileOthersAreLetGo) {
+    MainThreadDispatcher dispatcher;
+    AdServiceSettings s;
+    s.loadLatency = 0.001;
+    AdService service(s, DeliveryMode::Threaded, dispatcher);
+    constexpr int kLoads = 120;
+    std::vector<std::shared_ptr<InterstitialAd>> landed;
+    std::vector<std::shared_ptr<BannerView>> views;
+    int answers = 0;
+    for (int i = 0; i < kLoads; ++i) {
+        const std::string unit = "unit-" + std::to_string(i);
+        service.LoadInterstitialAd(unit, {}, [&, unit](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError>) {
+            ++answers;
+            ASSERT_TRUE(ad);
+            EXPECT_EQ(ad->AdUnitId(), unit);
+            landed.push_back(std::move(ad));
+            // Letting the older ads go while the worker is still making new ones.
+            if (landed.size() > 4) {
+                landed.front()->Destroy();
+                landed.erase(landed.begin());
+            }
+        });
+        auto view = service.CreateBannerView(unit, AdSize::Banner, AdPosition::Bottom);
+        view->LoadAd(AdRequest{});
+        if (i % 2)
+            view->Destroy();
+        else
+            views.push_back(std::move(view));
+        dispatcher.Drain();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto viewsLoaded = [&] { return std::all_of(views.begin(), views.end(), [](const auto& v) { return v->IsLoaded(); }); };
+    while ((answers < kLoads || !viewsLoaded()) && std::chrono::steady_clock::now() < deadline) {
+        dispatcher.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(answers, kLoads);
+    for (auto& ad : landed) ad->Destroy();
+    for (auto& view : views) {
+        EXPECT_TRUE(view->IsLoaded()) << view->AdUnitId();
+        view->Destroy();
+    }
+    EXPECT_EQ(service.LiveAdCount(), 0);
 }
