@@ -489,7 +489,7 @@ struct Core : std::enable_shared_from_this<Core> {
     // kept from the start.
     static constexpr std::size_t kKeptShows = 256;
     std::vector<ShownAd> shown;
-    // Declared before anything that may hold a block's object, though each holder keeps it alive.
+    // Each object made in a block keeps the pool alive, so the pool outlasts whatever outlasts us.
     std::shared_ptr<BlockPool> blocks = std::make_shared<BlockPool>();
     Event<const ShownAd&> onShown;  // raised outside the lock
     int live = 0;
