@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,16 +30,26 @@ std::string lastAsked;
 bool lastInScratch = false;
 StaticReset scratchReset(Lifetime::Host, [] { SetScratchFolder(""); });
 
-bool InScratchFolder(const std::string& folder) {
+bool InScratchFolder(std::string_view folder) {
     std::lock_guard lock(scratchMutex);
     if (scratchFolder.empty()) return false;
     if (folder == lastAsked) return lastInScratch;
     std::error_code ec;
-    lastInScratch = fs::equivalent(folder, scratchFolder, ec);
+    lastInScratch = fs::equivalent(fs::path(folder), scratchFolder, ec);
     // A folder that does not exist yet may be made as the scratch folder's own later.
     if (ec) return false;
     lastAsked = folder;
     return lastInScratch;
+}
+
+// The folder a file is in, as its path names it ("." for none), read off the text: a save asks
+// it each time, and making a path for it would take memory every save.
+std::string_view FolderOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    std::size_t end = slash;
+    while (end > 0 && path[end - 1] == '/') --end;
+    return end == 0 ? path.substr(0, 1) : path.substr(0, end);
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -92,10 +103,12 @@ std::optional<std::string> Overwrite(const std::string& path, const std::string&
 }  // namespace
 
 std::optional<std::string> Replace(const std::string& path, const std::string& text) {
-    const fs::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    if (InScratchFolder(folder)) return Overwrite(path, text);
-    const std::string temp = path + ".tmp";
+    const std::string_view folderPart = FolderOf(path);
+    if (InScratchFolder(folderPart)) return Overwrite(path, text);
+    // Kept per thread from save to save, so a save takes no memory once the names fit.
+    thread_local std::string temp, folder;
+    temp.assign(path).append(".tmp");
+    folder.assign(folderPart);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(Why("cannot create", temp, errno));
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,7 @@ constexpr const char* kSections[] = {"ints", "floats", "strings"};
 struct Store {
     bool open = false;
     bool saveAsked = false;
-    std::string path;
+    std::string path, folder;  // folder: the path's own, empty for none
     std::map<std::string, Value> entries;
     // By kind (kSections' order): the quoted key and the value as the dump writes them.
     struct Line {
@@ -169,6 +170,7 @@ void Load(const std::string& path) {
     s.open = true;
     s.saveAsked = false;
     s.path = path;
+    s.folder = fs::path(path).parent_path().string();
     s.Clear();
     std::error_code ec;
     const auto status = fs::status(path, ec);
@@ -242,9 +244,12 @@ bool PlayerPrefs::Save() {
     s.Write();
     const std::string& text = s.text;
 
-    const fs::path target(s.path);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // A folder taken away since the last save is made again; asking costs no memory.
+    struct stat folderStatus {};
+    if (!s.folder.empty() && ::stat(s.folder.c_str(), &folderStatus) != 0) {
+        std::error_code ec;
+        fs::create_directories(s.folder, ec);
+    }
     if (auto why = durable_file::Replace(s.path, text)) {
         Debug::LogError("PlayerPrefs: save failed, " + *why + "; the previous file is unchanged");
         return false;
@@ -258,6 +263,7 @@ void PlayerPrefs::Close() {
     S().open = false;
     S().saveAsked = false;
     S().path.clear();
+    S().folder.clear();
     S().Clear();
 }
 

@@ -54,6 +54,25 @@ TEST_F(DurableFile, AFailedReplaceKeepsTheOldFileSaysWhyAndIsCounted) {
     EXPECT_FALSE(fs::exists(dir / "folder.json.tmp")) << "the temporary file is removed";
 }
 
+// A file in the scratch folder is written over in place, with no flush, however its path spells
+// the folder; a file beside it, outside the folder, still gets the durable replace.
+TEST_F(DurableFile, TheScratchFolderIsKnownHoweverThePathSpellsIt) {
+    fs::create_directories(dir / "scratch");
+    durable_file::SetScratchFolder((dir / "scratch").string());
+    for (const std::string& path : {(dir / "scratch" / "a.json").string(), (dir / "scratch").string() + "//b.json",
+                                    (dir / "scratch" / "." / "c.json").string()}) {
+        const int flushes = durable_file::Flushes();
+        EXPECT_FALSE(durable_file::Replace(path, "in place")) << path;
+        EXPECT_EQ(Read(path), "in place") << path;
+        EXPECT_EQ(durable_file::Flushes(), flushes) << path;
+    }
+    const int flushes = durable_file::Flushes();
+    EXPECT_FALSE(durable_file::Replace(file, "kept"));
+    EXPECT_EQ(Read(file), "kept");
+    EXPECT_EQ(durable_file::Flushes(), flushes + 1);
+    durable_file::SetScratchFolder("");
+}
+
 TEST_F(DurableFile, CheckWritableFolderMakesTheFolderAndRefusesAFile) {
     EXPECT_FALSE(durable_file::CheckWritableFolder((dir / "a" / "b").string()));
     EXPECT_TRUE(fs::is_directory(dir / "a" / "b"));

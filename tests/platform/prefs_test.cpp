@@ -62,6 +62,20 @@ TEST_F(PrefsTest, EntriesSurviveARestart) {
     EXPECT_EQ(PlayerPrefs::FilePath(), file);
 }
 
+TEST_F(PrefsTest, AFolderTakenAwayBetweenSavesIsMadeAgain) {
+    const fs::path nested = dir / "deeper" / "prefs.json";
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(nested.string());
+    PlayerPrefs::SetInt("Coins", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    fs::remove_all(dir / "deeper");
+    PlayerPrefs::SetInt("Coins", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(nested.string());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 2);
+}
+
 TEST_F(PrefsTest, UnsavedChangesAreNotWritten) {
     PlayerPrefs::SetInt("Coins", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
