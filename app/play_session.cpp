@@ -89,6 +89,7 @@ private:
     // Thrown out of the session's own loops (never from an engine callback) to end the run early.
     struct StopRequested {};
     void Step() {
+        if (options_.beforeHostFrame) options_.beforeHostFrame(*host_);
         if (options_.timeFrames) {
             const auto start = std::chrono::steady_clock::now();
             host_->Step();
@@ -96,6 +97,7 @@ private:
         } else {
             host_->Step();
         }
+        if (options_.afterHostFrame) options_.afterHostFrame(*host_);
         feed_->AfterFrame();
         if (options_.afterFrame && !options_.afterFrame(*host_)) throw StopRequested{};
     }

@@ -32,6 +32,9 @@ struct PlayOptions {
     // Called after every frame (the window shows it there); returning false ends the run early
     // as asked, e.g. when the person closes the window.
     std::function<bool(platform::Host&)> afterFrame;
+    // Called right before and right after each of the host's frames, with nothing of the run's
+    // own between them: a probe of what the frame itself takes (the benchmark's).
+    std::function<void(platform::Host&)> beforeHostFrame, afterHostFrame;
     // Times each of the host's frames (input, the world's step, the end-of-frame save) into
     // `PlaySummary::frameWallSeconds`; off, the run reads no clock per frame.
     bool timeFrames = false;

@@ -20,30 +20,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The world's steps are timed by hooks of its own frame; a Gameplay frame's allocations and
+// time are read around the host's whole frame (its frame-start hook with the services' answers,
+// the input, the step and the end-of-frame save), so nothing a frame does is left out.
 struct FrameWatch {
     double inside = 0;  // seconds inside the world's steps
-    Clock::time_point began;
+    Clock::time_point stepBegan, frameBegan;
     long allocationsAtStart = 0;
     bool gameplayAtStart = false;
     long gameplayFrames = 0, gameplayAllocations = 0, allocatingFrames = 0;
     double slowestGameplay = 0;
 
     void Hook(platform::World& world) {
-        world.AddHook(platform::Phase::FrameStart, [this] {
-            began = Clock::now();
-            allocationsAtStart = bench::AllocationCount();
-            gameplayAtStart = GameManagers::gameState == GameState::Gameplay;
-        });
-        world.AddHook(platform::Phase::EndFrame, [this] {
-            const double took = std::chrono::duration<double>(Clock::now() - began).count();
-            const long allocations = bench::AllocationCount() - allocationsAtStart;
-            inside += took;
-            if (!gameplayAtStart || GameManagers::gameState != GameState::Gameplay) return;
-            ++gameplayFrames;
-            gameplayAllocations += allocations;
-            allocatingFrames += allocations > 0;
-            slowestGameplay = std::max(slowestGameplay, took);
-        });
+        world.AddHook(platform::Phase::FrameStart, [this] { stepBegan = Clock::now(); });
+        world.AddHook(platform::Phase::EndFrame,
+                      [this] { inside += std::chrono::duration<double>(Clock::now() - stepBegan).count(); });
+    }
+    void Before() {
+        gameplayAtStart = GameManagers::gameState == GameState::Gameplay;
+        allocationsAtStart = bench::AllocationCount();
+        frameBegan = Clock::now();
+    }
+    void After() {
+        const double took = std::chrono::duration<double>(Clock::now() - frameBegan).count();
+        const long allocations = bench::AllocationCount() - allocationsAtStart;
+        if (!gameplayAtStart || GameManagers::gameState != GameState::Gameplay) return;
+        ++gameplayFrames;
+        gameplayAllocations += allocations;
+        allocatingFrames += allocations > 0;
+        slowestGameplay = std::max(slowestGameplay, took);
     }
 };
 
@@ -66,6 +71,8 @@ void BM_PlayCommand(benchmark::State& state) {
             }
             return true;
         };
+        o.beforeHostFrame = [&](platform::Host&) { watch.Before(); };
+        o.afterHostFrame = [&](platform::Host&) { watch.After(); };
         PlaySummary summary;
         start = Clock::now();
         if (RunPlay(o, summary, {}) != 0) {

@@ -19,6 +19,7 @@
 #include "game/gameplay/player/spider_controller.hpp"
 #include "game/hub/area_boss.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/time.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_session.hpp"
@@ -87,6 +88,35 @@ TEST_F(PlaySessionTest, OneLevelWithAFixedSeedCompletesAndCountsOn) {
 
 // Always taking the poorer gate, the autopilot fails the first level; it takes the fail panel's
 // revive by a tap, once.
+// The frame probes bracket each of the host's frames alone: one frame passes between a probe's
+// before and after, and the run's own per-frame work (the window's afterFrame here) falls outside.
+TEST_F(PlaySessionTest, TheFrameProbesBracketEachHostFrameAndNothingElse) {
+    PlayOptions o = Options(1);
+    long frames = 0, faults = 0, at = -1;
+    bool inside = false;
+    o.beforeHostFrame = [&](platform::Host&) {
+        faults += inside;
+        inside = true;
+        at = platform::Time::frameCount;
+    };
+    o.afterHostFrame = [&](platform::Host&) {
+        faults += !inside || platform::Time::frameCount != at + 1;
+        inside = false;
+        ++frames;
+    };
+    long seen = 0;
+    o.afterFrame = [&](platform::Host&) {
+        faults += inside;
+        ++seen;
+        return true;
+    };
+    PlaySummary s;
+    ASSERT_EQ(RunPlay(o, s, nullptr), 0) << s.error;
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(frames, seen);
+    EXPECT_EQ(faults, 0);
+}
+
 TEST_F(PlaySessionTest, AFailedRunIsRevivedThroughTheFailPanelsButton) {
     PlayOptions o = Options(2);
     o.poorChoiceChance = 1.0;
