@@ -17,6 +17,18 @@ int AabbTree::allocate() {
     return id;
 }
 
+void AabbTree::Reserve(std::size_t leaves, bool compacts) {
+    // n leaves take 2n - 1 nodes, and a fresh layout one spare beside the root.
+    const std::size_t nodes = 2 * leaves;
+    nodes_.reserve(nodes);
+    links_.reserve(nodes);
+    if (!compacts) return;
+    spareNodes_.reserve(nodes);
+    spareLinks_.reserve(nodes);
+    // The layout's walk holds about a tree's height at once, far below this for a balanced one.
+    pending_.reserve(std::min<std::size_t>(nodes, 64));
+}
+
 void AabbTree::release(int id) {
     links_[id].height = -1;
     links_[id].parent = free_;

@@ -8,8 +8,8 @@
 //   stays close to balanced (height about 1.4 log2 n) whatever the order of insertion.
 // - `Query` visits every leaf whose box overlaps the given box; `RayCast` visits the leaves a
 //   ray segment crosses, nearest subtree first, and lets the visitor shorten the segment.
-// - Once it has grown, nothing allocates: freed nodes are reused, and walks keep their stack on
-//   the call stack.
+// - Once it has grown, or been given room ahead with `Reserve`, nothing allocates: freed nodes are
+//   reused, and walks keep their stack on the call stack.
 // - A walk reads only the boxes and children, 32 bytes a node; after `Compact` the nodes lie in
 //   depth-first order with both children of a node side by side on one cache line, so a query
 //   in a large tree that has stopped changing touches about one line a level.
@@ -71,6 +71,9 @@ public:
     const Aabb& box(int leaf) const { return nodes_[leaf].box; }
     int payload(int leaf) const { return nodes_[leaf].child2; }
     int leafCount() const { return leaves_; }
+    // Room for `leaves` leaves and their parents, and with `compacts` also for the fresh layout
+    // `Compact` builds beside the old, so that a tree filled up to that many grows no storage.
+    void Reserve(std::size_t leaves, bool compacts);
     int height() const { return root_ < 0 ? 0 : links_[root_].height; }
 
     // Lays the nodes out afresh in depth-first order, the shape of the tree unchanged, and calls

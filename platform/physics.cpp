@@ -671,12 +671,14 @@ struct Space {
     }
 
     // The lists that hold each proxy at most once get room for all of them as the proxies grow,
-    // and the pair lists as much (about a pair for each), so that a level's first steps, when
-    // its colliders meet, grow none of them.
+    // the pair lists as much (about a pair for each) and both trees room for every collider, so
+    // that a level's first steps, when its colliders settle and meet, grow none of them.
     void keepRoom() {
         const std::size_t n = proxies.capacity();
         for (std::vector<int>* list : {&freeSlots, &dirty, &query, &moving, &found}) list->reserve(n);
         for (std::vector<Pair>* list : {&pairs, &next, &fresh}) list->reserve(n);
+        stillTree.Reserve(n, true);
+        movingTree.Reserve(n, false);
     }
 
     // Drops the proxy and, without a word, every pair naming it.

@@ -263,3 +263,31 @@ TEST(AabbTree, CompactRenamesEveryLeafAndKeepsTheAnswers) {
     EXPECT_EQ(f.tree.Insert({{0, 0, 0}, {1, 1, 1}}, 7) >= 0, true);
     EXPECT_EQ(f.queried({{0, 0, 0}, {1, 1, 1}}), std::set<int>{7});
 }
+
+TEST(AabbTree, ReservedRoomHoldsEveryLeafAndBothLayoutsWithoutMoving) {
+    Fixture f;
+    f.tree.Reserve(600, true);
+    f.fill(0, 1);
+    const Aabb* first = &f.tree.box(0);
+    f.fill(1, 600);
+    EXPECT_EQ(&f.tree.box(0), first) << "the nodes moved while the tree filled its room";
+    auto compact = [&] {
+        std::map<int, Aabb> boxes;
+        std::map<int, int> payloads;
+        std::map<int, Aabb> byPayload;
+        for (auto& [leaf, b] : f.boxes) byPayload[f.payloadOf[leaf]] = b;
+        f.tree.Compact([&](int payload, int leaf) {
+            boxes[leaf] = byPayload[payload];
+            payloads[leaf] = payload;
+        });
+        f.boxes = boxes;
+        f.payloadOf = payloads;
+    };
+    compact();
+    compact();
+    EXPECT_EQ(&f.tree.box(0), first) << "two layouts should take turns in the same two stores";
+    for (int k = 0; k < 30; ++k) {
+        const Aabb q = f.randomBox();
+        ASSERT_EQ(f.queried(q), f.brute(q)) << "query " << k;
+    }
+}
