@@ -33,3 +33,16 @@ TEST(ScratchList, NestedLeasesNeverShareAList) {
     }
     EXPECT_EQ(*outer, std::vector<int>{1});
 }
+
+TEST(ScratchList, AFirstLeaseAlreadyHasRoomForAFramesWorth) {
+    struct Entry {
+        int a, b;
+    };
+    ScratchList<Entry> outer;
+    ScratchList<Entry> inner;  // made fresh too, the shelf being empty
+    EXPECT_GE(outer->capacity(), 64u);
+    EXPECT_GE(inner->capacity(), 64u);
+    const Entry* storage = inner->data();
+    for (int i = 0; i < 64; ++i) inner->push_back({i, i});
+    EXPECT_EQ(inner->data(), storage) << "the first 64 entries should fit the room it came with";
+}
