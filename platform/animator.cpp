@@ -47,6 +47,7 @@ void Animator::enter(const std::string& state) {
 }
 
 void Animator::record(std::string_view verb, std::string_view name, std::string_view value) {
+    if (log_.size() == kKeptCalls) log_.erase(log_.begin());
     block_store::String& line = log_.emplace_back();
     line.reserve(verb.size() + 1 + name.size() + (value.empty() ? 0 : 1 + value.size()));
     line.append(verb).append(1, ' ').append(name);

@@ -1,4 +1,4 @@
-// Animation controllers as state tables, recording every call made on them.
+// Animation controllers as state tables, recording the latest calls made on them.
 //
 // An `AnimatorController` is a shared asset: a list of state names (the first is the default)
 // and trigger transitions, each from one state or from any state to a target state. An
@@ -61,10 +61,12 @@ public:
     // Empty without a controller.
     const std::string& GetCurrentState();
     bool IsInState(std::string_view state) { return !GetCurrentState().empty() && *current_ == state; }
-    // Every call in order: "SetTrigger Walk", "ResetTrigger Walk", "SetBool Run true",
-    // "SetFloat Blend 0.5", "SetInteger Level 3", "Play Idle"; and "State Walk" on each change.
-    // A copy for the reader: the record itself lives in the block store, so a creature made and
-    // animated in a frame asks nothing of the heap.
+    // The latest `kKeptCalls` calls in order: "SetTrigger Walk", "ResetTrigger Walk",
+    // "SetBool Run true", "SetFloat Blend 0.5", "SetInteger Level 3", "Play Idle"; and
+    // "State Walk" on each change. A copy for the reader: the record itself lives in the block
+    // store and never past its largest block, so a creature made and animated in a frame asks
+    // nothing of the heap, and one animated all session keeps a log of fixed size.
+    static constexpr std::size_t kKeptCalls = 32;
     std::vector<std::string> callLog() const { return {log_.begin(), log_.end()}; }
     void ClearLog() { log_.clear(); }
 

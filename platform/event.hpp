@@ -74,6 +74,9 @@ public:
     Event() = default;
     // A static event: emptied by each new host and, for `Lifetime::Scene`, at each scene switch.
     explicit Event(Lifetime lifetime) : reset_(std::make_unique<StaticReset>(lifetime, [this] { Clear(); })) {}
+    // One that keeps room for `room` subscribers from the start: an event every creature of a
+    // level subscribes to, so that a level of more creatures than any before grows nothing.
+    Event(Lifetime lifetime, std::size_t room) : Event(lifetime) { entries_.reserve(room); }
     // Handlers are bound to this event's place; it is neither copied nor moved.
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -175,8 +178,9 @@ private:
 
     EventToken add(Handler h, ObjectId owner, detail::MemberKey key, decltype(Entry::thunk) thunk = nullptr,
                    void* target = nullptr) {
-        // Components that never unsubscribe would otherwise leave their entries here for good.
-        if (entries_.size() >= purgeAt_) {
+        // Components that never unsubscribe would otherwise leave their entries here for good;
+        // and the dead go before the list grows, so it grows only for the living.
+        if (entries_.size() >= purgeAt_ || entries_.size() == entries_.capacity()) {
             purgeDeadOwners();
             purgeAt_ = std::max<std::size_t>(kFirstPurge, 2 * entries_.size());
         }

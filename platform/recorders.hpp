@@ -58,6 +58,10 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioSource : public Component {
 public:
+    // The log's room is taken as the source is made, mostly while a scene loads, so that its
+    // first plays in a level grow nothing.
+    AudioSource() { log_.reserve(kKeptPlays); }
+
     struct PlayRecord {
         std::string clip;
         float volume = 1;

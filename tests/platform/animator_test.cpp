@@ -2,6 +2,8 @@
 // call log, parameters, and safety without a controller.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/animator.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
@@ -96,6 +98,21 @@ TEST(AnimatorTest, WithoutAControllerCallsAreRecordedAndHarmless) {
     EXPECT_EQ(a->GetCurrentState(), "Idle");
     a->SetTrigger("Jump");
     EXPECT_EQ(a->GetCurrentState(), "Jump");
+}
+
+TEST(AnimatorTest, TheCallLogKeepsTheLatestCallsInOrder) {
+    Host host;
+    LogCapture log;
+    auto* a = GameObject::Create("Empty")->AddComponent<Animator>();
+    const std::size_t calls = Animator::kKeptCalls + 9;
+    for (std::size_t i = 0; i < calls; ++i) a->SetInteger("Step", static_cast<int>(i));
+    const auto kept = a->callLog();
+    ASSERT_EQ(kept.size(), Animator::kKeptCalls);
+    EXPECT_EQ(kept.front(), "SetInteger Step 9");
+    EXPECT_EQ(kept.back(), "SetInteger Step " + std::to_string(calls - 1));
+    a->SetTrigger("Walk");
+    EXPECT_EQ(a->callLog().back(), "SetTrigger Walk");
+    EXPECT_EQ(a->callLog().size(), Animator::kKeptCalls);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // throwing handler is logged without stopping the rest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,9 +34,11 @@ public:
     static inline platform::Event<GameState> changeGameState{platform::Lifetime::Scene};
 
     static inline platform::Event<> onHome{platform::Lifetime::Scene};
-    static inline platform::Event<> onGameplay{platform::Lifetime::Scene};
+    // Every walking enemy of a level listens to these two: room for a level's worth of them.
+    static constexpr std::size_t kLevelsWorthOfEnemies = 32;
+    static inline platform::Event<> onGameplay{platform::Lifetime::Scene, kLevelsWorthOfEnemies};
     static inline platform::Event<> onLevelComplete{platform::Lifetime::Scene};
-    static inline platform::Event<> onLevelFail{platform::Lifetime::Scene};
+    static inline platform::Event<> onLevelFail{platform::Lifetime::Scene, kLevelsWorthOfEnemies};
     static inline platform::Event<> onFreePlay{platform::Lifetime::Scene};
     static inline platform::Event<> OnRevive{platform::Lifetime::Scene};
 
