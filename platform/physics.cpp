@@ -1022,11 +1022,16 @@ void Leave(Spaces& spaces, Space& space, ColliderCore* c, bool flat, bool worldG
 void PhysicsWorld::Add(Collider* c) {
     addTo(colliders_, c);
     Join(*spaces_, spaces_->s3, c, false, c->proxy_);
+    keepContactRoom();
 }
 void PhysicsWorld::Add(Collider2D* c) {
     addTo(colliders2D_, c);
     Join(*spaces_, spaces_->s2, c, true, c->proxy_);
+    keepContactRoom();
 }
+// As much room as the pair lists keep, taken as the colliders join (mostly while a scene
+// loads) rather than in the step that first finds that many contacts.
+void PhysicsWorld::keepContactRoom() { contacts_.reserve(spaces_->s3.pairs.capacity() + spaces_->s2.pairs.capacity()); }
 void PhysicsWorld::Remove(ColliderBase<Collider, Shape3>* c, bool worldGoing) {
     if (c->slot_ >= 0) ++c->epoch_;
     removeFrom(colliders_, c);
@@ -1112,8 +1117,7 @@ void PhysicsWorld::Step(float dt) {
     Sync();
     Spaces& s = *spaces_;
     auto layers = [this](int a, int b) { return LayersCollide(a, b); };
-    // As much room as the pair lists keep, taken when the colliders grew rather than mid-step.
-    contacts_.reserve(s.s3.pairs.capacity() + s.s2.pairs.capacity());
+    keepContactRoom();  // in case the pair lists grew past their room
     FindContacts(s.s3, s.step, contacts_, false, layers);
     FindContacts(s.s2, s.step, contacts_, true, layers);
     ++s.step;

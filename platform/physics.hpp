@@ -363,6 +363,7 @@ private:
     template <class T> static void addTo(std::vector<T*>& list, T* item);
     template <class T, class Item> static void removeFrom(std::vector<T*>& list, Item* item);
     void integrate(float dt);
+    void keepContactRoom();
     void deliver();
 
     std::vector<Collider*> colliders_;

@@ -40,6 +40,10 @@ public:
 };
 
 struct TweenRecord {
+    // In the block store: a busy frame that needs one more tween than any before still takes
+    // no heap.
+    static void* operator new(std::size_t size) { return block_store::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_store::Give(p, size); }
     std::uint32_t slot = 0;
     std::uint32_t serial = 0;
     std::uint64_t ticket = 0;
