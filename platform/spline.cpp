@@ -3,10 +3,15 @@
 // as changing linearly across it, which keeps steps within a fraction of a percent of even.
 #include "platform/spline.hpp"
 
+#include "platform/statics.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -23,7 +28,7 @@ std::atomic<std::uint64_t> lastRevision{0};
 
 SplinePath::SplinePath(std::vector<Vector3> points, Type type, bool closed)
     : points_(std::move(points)), type_(type), closed_(closed) {
-    Rebuild();
+    Rebuild(true);
 }
 
 void SplinePath::SetPoints(std::vector<Vector3> points) {
@@ -82,7 +87,34 @@ Vector3 SplinePath::CurveDerivative(int segment, float u) const {
             (p1 * 3.0f - p0 - p2 * 3.0f + p3) * (3.0f * u * u)) * 0.5f;
 }
 
-void SplinePath::Rebuild() {
+// Sample tables already worked out, by the curve they were worked out for: a level's paths are
+// made again each time the level loads, from the same points, and sampling is a function of the
+// curve alone, so a copy of the tables is what sampling again would give, bit for bit. Only
+// made paths use it (a path rebuilt in place keeps its storage and takes no memory).
+struct SplinePath::Tables {
+    Type type;
+    bool closed;
+    std::vector<Vector3> curve, samples;
+    std::vector<double> cumulative;
+    std::vector<float> speeds;
+    std::vector<Block> blocks;
+};
+
+namespace {
+constexpr std::size_t kKeptTables = 64;
+std::mutex g_tablesMutex;  // hosts may run on more than one thread
+std::vector<std::unique_ptr<SplinePath::Tables>> g_tables;
+const StaticReset g_tablesReset{Lifetime::Host, [] {
+                                    const std::lock_guard lock(g_tablesMutex);
+                                    g_tables.clear();
+                                }};
+
+bool SameCurve(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
+}
+}  // namespace
+
+void SplinePath::Rebuild(bool made) {
     chordsFrom_ = chordsTo_ = NAN;
     revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     samples_.clear();
@@ -97,6 +129,17 @@ void SplinePath::Rebuild() {
         curve_.pop_back();
     int segments = SegmentCount();
     if (segments == 0) return;
+    if (made) {
+        const std::lock_guard lock(g_tablesMutex);
+        for (const auto& t : g_tables)
+            if (t->type == type_ && t->closed == closed_ && SameCurve(t->curve, curve_)) {
+                samples_ = t->samples;
+                cumulative_ = t->cumulative;
+                speeds_ = t->speeds;
+                blocks_ = t->blocks;
+                return;
+            }
+    }
     int per = SamplesPerSegment();
     samples_.reserve(static_cast<size_t>(segments * per + 1));
     cumulative_.reserve(samples_.capacity());
@@ -137,6 +180,11 @@ void SplinePath::Rebuild() {
         Block block{(lo + hi) * 0.5f, 0.0f};
         for (std::size_t i = first; i <= end; ++i) block.radius = std::max(block.radius, Vector3::Distance(samples_[i], block.centre));
         blocks_.push_back(block);
+    }
+    if (made) {
+        const std::lock_guard lock(g_tablesMutex);
+        if (g_tables.size() >= kKeptTables) g_tables.erase(g_tables.begin());
+        g_tables.push_back(std::make_unique<Tables>(Tables{type_, closed_, curve_, samples_, cumulative_, speeds_, blocks_}));
     }
 }
 

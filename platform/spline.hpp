@@ -91,7 +91,8 @@ private:
     // Sample interval holding the arc distance and the curve parameter there.
     void Locate(double percent, int& interval, int& segment, float& u) const;
     Vector3 DirectionAt(int interval, int segment, float u) const;
-    void Rebuild();
+    // `made`: the path is being made, and may take sample tables worked out before for the same curve.
+    void Rebuild(bool made = false);
     // The range's chord spot nearest to `point`, as Project weighs it (squared distance and arc
     // distance), or false when the chord has no length.
     bool ChordSpot(int chord, Vector3 point, double dFrom, double dTo, float& distanceSq, double& along) const;
@@ -118,6 +119,9 @@ private:
         float radius = 0;
     };
     std::vector<Block> blocks_;
+
+public:
+    struct Tables;  // the tables of a curve, kept for the next path made from it
 };
 
 }  // namespace platform

@@ -335,3 +335,45 @@ TEST(SplinePath, OneEvaluationGivesExactlyWhatTheThreeSeparateOnesGive) {
         }
     }
 }
+
+// A path made from a curve made before takes the tables sampled then; it must read exactly as
+// one sampled afresh, and a curve that differs by a bit, in type or in closure takes none of them.
+TEST(SplinePath, APathMadeAgainReadsExactlyAsOneSampledAfresh) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 30; ++i) {
+        const float t = static_cast<float>(i);
+        points.push_back({6.0f * std::sin(t * 0.4f), 0.3f * t, 5.0f * t});
+    }
+    std::vector<Vector3> nudged = points;
+    nudged[7].x = std::nextafter(nudged[7].x, 100.0f);
+    auto afresh = [](const std::vector<Vector3>& p, SplinePath::Type type, bool closed) {
+        SplinePath path;  // rebuilt in place, never from kept tables
+        path.SetType(type);
+        path.SetClosed(closed);
+        path.SetPoints(p);
+        return path;
+    };
+    auto sameReading = [](const SplinePath& a, const SplinePath& b) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(a.Length()), std::bit_cast<std::uint64_t>(b.Length()));
+        for (int i = 0; i <= 200; ++i) {
+            const double p = i / 200.0;
+            EXPECT_EQ(a.EvaluatePosition(p), b.EvaluatePosition(p)) << p;
+            EXPECT_EQ(a.EvaluateDirection(p), b.EvaluateDirection(p)) << p;
+            const Vector3 probe = a.EvaluatePosition(p) + Vector3{1.5f, 0.2f, -0.7f};
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Project(probe, 0.0, 1.0)),
+                      std::bit_cast<std::uint64_t>(b.Project(probe, 0.0, 1.0)))
+                << p;
+        }
+    };
+    const SplinePath first(points);
+    const SplinePath again(points);
+    sameReading(again, afresh(points, SplinePath::Type::CatmullRom, false));
+    sameReading(first, again);
+    sameReading(SplinePath(nudged), afresh(nudged, SplinePath::Type::CatmullRom, false));
+    sameReading(SplinePath(points, SplinePath::Type::Linear), afresh(points, SplinePath::Type::Linear, false));
+    sameReading(SplinePath(points, SplinePath::Type::CatmullRom, true), afresh(points, SplinePath::Type::CatmullRom, true));
+    // A path changed after it was made keeps its own tables: the next one made is unchanged.
+    SplinePath changed(points);
+    changed.SetPoints(nudged);
+    sameReading(SplinePath(points), first);
+}
