@@ -192,9 +192,21 @@ void SplinePath::Locate(double percent, int& interval, int& segment, float& u) c
     const int intervals = static_cast<int>(cumulative_.size()) - 1;
     const double length = Length();
     const double d = Clamp01(percent) * length;
-    // Last sample at or before d; zero-length intervals are skipped over.
-    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-    interval = std::clamp(static_cast<int>(it - cumulative_.begin()) - 1, 0, intervals - 1);
+    // Last sample at or before d; zero-length intervals are skipped over. What is asked is most
+    // often where the last answer was or the interval after it (a follower moving on): those two
+    // are tried before the halving, which finds the same interval.
+    auto holds = [&](int i) {
+        return i >= 0 && i < intervals && cumulative_[static_cast<size_t>(i)] <= d && d < cumulative_[static_cast<size_t>(i) + 1];
+    };
+    if (holds(lastInterval_)) {
+        interval = lastInterval_;
+    } else if (holds(lastInterval_ + 1)) {
+        interval = lastInterval_ + 1;
+    } else {
+        auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+        interval = std::clamp(static_cast<int>(it - cumulative_.begin()) - 1, 0, intervals - 1);
+    }
+    lastInterval_ = interval;
     double span = cumulative_[static_cast<size_t>(interval) + 1] - cumulative_[static_cast<size_t>(interval)];
     double frac = span > 0.0 ? std::clamp((d - cumulative_[static_cast<size_t>(interval)]) / span, 0.0, 1.0) : 0.0;
     if (length <= 0.0) frac = 0.0;

@@ -100,6 +100,7 @@ private:
     std::pair<int, int> ChordsBetween(double dFrom, double dTo) const;
     // The last range ChordsBetween was asked, with its answer: the pieces one steering frame
     // projects all ask the same range.
+    mutable int lastInterval_ = 0;  // Locate's last answer
     mutable double chordsFrom_ = NAN, chordsTo_ = NAN;
     mutable std::pair<int, int> chords_{0, -1};
 

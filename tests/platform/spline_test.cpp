@@ -377,3 +377,23 @@ TEST(SplinePath, APathMadeAgainReadsExactlyAsOneSampledAfresh) {
     changed.SetPoints(nudged);
     sameReading(SplinePath(points), first);
 }
+
+// Where a place lies is first looked for beside the last one found: any order of asking,
+// stalls on repeated points and steps past the ends included, gives what a first ask gives.
+TEST(SplinePath, EvaluationsInAnyOrderGiveWhatAFirstEvaluationGives) {
+    const std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {2, 0, 9}, {2, 0, 9}, {7, 1, 12}, {9, 0, 20}};
+    SplinePath path(points);
+    std::vector<double> asks;
+    for (int i = 0; i <= 400; ++i) asks.push_back(i / 400.0);  // a follower moving on
+    for (int i = 0; i <= 400; ++i) asks.push_back(1.0 - i / 400.0);  // and back
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        asks.push_back(static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 1.2 - 0.1);
+    }
+    for (double p : asks) {
+        const SplinePath first(points);
+        EXPECT_EQ(path.EvaluatePosition(p), first.EvaluatePosition(p)) << p;
+        EXPECT_EQ(path.EvaluateDirection(p), first.EvaluateDirection(p)) << p;
+    }
+}
