@@ -15,14 +15,39 @@ namespace {
 struct AxisRegistry {
     AxisRegistry() = default;
     explicit AxisRegistry(World&) {}
-    std::map<std::string, float, std::less<>> axes;
+    using Axes = std::map<std::string, float, std::less<>>;
+    Axes axes;
     std::set<std::string, std::less<>> warned;
+    // The last two axes found (a stick sets and reads its two each frame), so a frame's asks
+    // compare one name instead of walking the map. Map entries stay put until erased.
+    Axes::iterator recent[2] = {axes.end(), axes.end()};
+    int nextRecent = 0;
+
+    Axes::iterator Find(std::string_view name) {
+        for (const Axes::iterator& it : recent)
+            if (it != axes.end() && it->first == name) return it;
+        const Axes::iterator it = axes.find(name);
+        if (it != axes.end()) {
+            recent[nextRecent] = it;
+            nextRecent ^= 1;
+        }
+        return it;
+    }
+    void Forget() { recent[0] = recent[1] = axes.end(); }
+    void Clear() {
+        Forget();
+        axes.clear();
+        warned.clear();
+    }
+    // The recent entries point into this registry's own map.
+    AxisRegistry(const AxisRegistry&) = delete;
+    AxisRegistry& operator=(const AxisRegistry&) = delete;
 };
 
 AxisRegistry& Registry() {
     if (World* w = World::Current()) return w->GetSystem<AxisRegistry>();
     static AxisRegistry fallback;
-    static const StaticReset reset{Lifetime::Host, [] { fallback = AxisRegistry{}; }};
+    static const StaticReset reset{Lifetime::Host, [] { fallback.Clear(); }};
     return fallback;
 }
 
@@ -42,6 +67,7 @@ bool VirtualInput::UnregisterAxis(std::string_view name) {
     auto& r = Registry();
     auto it = r.axes.find(name);
     if (it == r.axes.end()) return false;
+    r.Forget();
     r.axes.erase(it);
     return true;
 }
@@ -53,7 +79,7 @@ bool VirtualInput::AxisExists(std::string_view name) {
 
 void VirtualInput::SetAxis(std::string_view name, float value) {
     auto& r = Registry();
-    auto it = r.axes.find(name);
+    auto it = r.Find(name);
     if (it == r.axes.end())
         r.axes.emplace(std::string(name), value);
     else
@@ -62,7 +88,7 @@ void VirtualInput::SetAxis(std::string_view name, float value) {
 
 float VirtualInput::GetAxis(std::string_view name) {
     auto& r = Registry();
-    auto it = r.axes.find(name);
+    auto it = r.Find(name);
     if (it != r.axes.end()) return it->second;
     if (r.warned.find(name) == r.warned.end()) {
         r.warned.emplace(name);
@@ -74,9 +100,7 @@ float VirtualInput::GetAxis(std::string_view name) {
 float VirtualInput::GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
 void VirtualInput::Reset() {
-    auto& r = Registry();
-    r.axes.clear();
-    r.warned.clear();
+    Registry().Clear();
 }
 
 }  // namespace platform
