@@ -63,10 +63,14 @@ int AdSizeWidth(AdSize size) { return size == AdSize::Banner ? 320 : 300; }
 int AdSizeHeight(AdSize size) { return size == AdSize::Banner ? 50 : 250; }
 
 std::string ResponseInfo::ToString() const {
-    std::string text = "ResponseInfo { ResponseId: ";
-    text.append(responseId.view()).append(", Format: ").append(AdFormatName(format)).append(", AdUnitId: ");
-    text.append(adUnitId.view()).append(" }");
+    std::string text;
+    AppendTo(text);
     return text;
+}
+
+void ResponseInfo::AppendTo(std::string& text) const {
+    text.append("ResponseInfo { ResponseId: ").append(responseId.view()).append(", Format: ");
+    text.append(AdFormatName(format)).append(", AdUnitId: ").append(adUnitId.view()).append(" }");
 }
 
 AdRequest& AdRequest::AddExtra(std::string key, std::string value) {

@@ -105,6 +105,8 @@ struct ResponseInfo {
     ShortName adUnitId;
     AdFormat format = AdFormat::Banner;
     std::string ToString() const;
+    // The same text added to the end of `text`, which keeps its room from one line to the next.
+    void AppendTo(std::string& text) const;
 };
 
 struct InitializationStatus {

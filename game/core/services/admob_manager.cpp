@@ -13,21 +13,48 @@ using namespace platform::ads;
 
 namespace {
 
-// The shortest text that reads back as the same double ("1", "0.0015"), as the log shows numbers.
-std::string Number(double v) {
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
+// A number as the log shows it, kept in its own room: the shortest text that reads back as the
+// same double ("1", "0.0015"), or a plain integer.
+struct Decimal {
+    char text[32];
+    std::size_t size = 0;
+    operator std::string_view() const { return {text, size}; }
+};
+
+template <class T>
+Decimal Number(T v) {
+    Decimal d;
+    d.size = static_cast<std::size_t>(std::to_chars(d.text, d.text + sizeof d.text, v).ptr - d.text);
+    return d;
 }
 
-std::string Describe(const std::optional<ResponseInfo>& info) { return info ? info->ToString() : std::string(); }
+// An ad's response info as a part of a line; nothing when there is none.
+struct Response {
+    const std::optional<ResponseInfo>& info;
+};
+
+void Append(std::string& line, std::string_view part) { line.append(part); }
+void Append(std::string& line, Response part) {
+    if (part.info) part.info->AppendTo(line);
+}
+
+// Logs the parts as one line, joined in text kept from line to line so that a line asks nothing
+// of the heap once the longest has been written. The layer logs on the main thread only, and
+// each line goes to the log before the next is begun.
+template <class... Parts>
+void LogLine(LogLevel level, const Parts&... parts) {
+    static std::string line;
+    line.clear();
+    (Append(line, parts), ...);
+    Debug::Write(level, line);
+}
 
 // The three paid lines: raw millionths, the value in currency units, and the revenue.
-void LogPaid(const std::string& dotted, const std::string& plain, const char* revenue, const AdValue& value) {
-    const std::string units = Number(static_cast<double>(value.Value) / 1000000.0);
-    Debug::Log(dotted + " paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
-    Debug::Log(plain + " paid " + units + " " + value.CurrencyCode);
-    if (revenue) Debug::Log(std::string(revenue) + " revenue: " + units + " " + value.CurrencyCode);
+void LogPaid(const char* dotted, const char* plain, const char* revenue, const AdValue& value) {
+    const Decimal units = Number(static_cast<double>(value.Value) / 1000000.0);
+    LogLine(LogLevel::Info, dotted, " paid ", Number(value.Value), " ", value.CurrencyCode, ".");
+    LogLine(LogLevel::Info, plain, " paid ", units, " ", value.CurrencyCode);
+    if (revenue) LogLine(LogLevel::Info, revenue, " revenue: ", units, " ", value.CurrencyCode);
 }
 
 // Frees an ad and makes sure none of our handlers can run for it again.
@@ -96,11 +123,11 @@ const FullScreenFormat AdmobManager::kAppOpenFormat{
 template <class Ad>
 void FullScreenSlot<Ad>::Load(AdmobManager& layer, const std::string& unitId) {
     if (inFlight_) {
-        Debug::Log(std::string(format_.name) + " load not sent: one is already in flight.");
+        LogLine(LogLevel::Info, format_.name, " load not sent: one is already in flight.");
         return;
     }
     if (!layer.AdsAllowed()) {
-        Debug::LogWarning(std::string(format_.name) + " load not sent: ads may not be requested under the current consent.");
+        LogLine(LogLevel::Warning, format_.name, " load not sent: ads may not be requested under the current consent.");
         return;
     }
     Destroy();
@@ -121,14 +148,14 @@ void FullScreenSlot<Ad>::Landed(AdmobManager& layer, std::shared_ptr<Ad> ad, con
     inFlight_ = false;
     if (error) {
         if (format_.failedLoadHidesOverlay) layer.SetOverlay(false);
-        Debug::Write(format_.loadFailureLevel, std::string(format_.name) + " failed to load an ad with error : " + error->GetMessage());
+        LogLine(format_.loadFailureLevel, format_.name, " failed to load an ad with error : ", error->GetMessage());
         return;
     }
     if (!ad) {
         Debug::Write(format_.loadFailureLevel, format_.emptyLoad);
         return;
     }
-    Debug::Log(std::string(format_.name) + " loaded with response : " + Describe(ad->GetResponseInfo()));
+    LogLine(LogLevel::Info, format_.name, " loaded with response : ", Response{ad->GetResponseInfo()});
     if (ad_ && ad_ != ad) Destroy();
     ad_ = std::move(ad);
     layer.RegisterEventHandlersFor(*ad_);
@@ -149,33 +176,34 @@ void FullScreenSlot<Ad>::Release() {
 
 template <class Ad>
 void FullScreenSlot<Ad>::Listen(AdmobManager& layer, Ad& ad) const {
+    // The format is a constant of the layer and outlives every ad, so the handlers reach its
+    // name through it; with the layer's handle beside it they fit the handler's own room.
     const FullScreenFormat& f = format_;
-    const std::string name = f.name;
     Ref<AdmobManager> self(&layer);
     ad.OnAdPaid = [&f](AdValue value) { LogPaid(f.name, f.paidName, f.paidRevenue ? f.name : nullptr, value); };
-    ad.OnAdImpressionRecorded = [name] { Debug::Log(name + " recorded an impression."); };
-    ad.OnAdClicked = [name] { Debug::Log(name + " was clicked."); };
-    ad.OnAdFullScreenContentOpened = [name] { Debug::Log(name + " full screen content opened."); };
+    ad.OnAdImpressionRecorded = [&f] { LogLine(LogLevel::Info, f.name, " recorded an impression."); };
+    ad.OnAdClicked = [&f] { LogLine(LogLevel::Info, f.name, " was clicked."); };
+    ad.OnAdFullScreenContentOpened = [&f] { LogLine(LogLevel::Info, f.name, " full screen content opened."); };
     if (f.coversScreen) {
-        ad.OnAdFullScreenContentClosed = [self, &f, name] {
+        ad.OnAdFullScreenContentClosed = [self, &f] {
             auto* m = self.alive();
             if (!m) return;
             m->SetOverlay(false);
             m->StartCoroutine(m->SetAdmobEvent(), "SetAdmobEvent");
             (m->*f.reload)();
-            Debug::Log(name + " full screen content closed.");
+            LogLine(LogLevel::Info, f.name, " full screen content closed.");
         };
-        ad.OnAdFullScreenContentFailed = [self, name](AdError error) {
+        ad.OnAdFullScreenContentFailed = [self, &f](AdError error) {
             if (auto* m = self.alive()) m->SetOverlay(false);
-            Debug::LogError(name + " failed to open full screen content with error : " + error.GetMessage());
+            LogLine(LogLevel::Error, f.name, " failed to open full screen content with error : ", error.GetMessage());
         };
     } else {
-        ad.OnAdFullScreenContentClosed = [self, &f, name] {
-            Debug::Log(name + " full screen content closed.");
+        ad.OnAdFullScreenContentClosed = [self, &f] {
+            LogLine(LogLevel::Info, f.name, " full screen content closed.");
             if (auto* m = self.alive()) (m->*f.reload)();
         };
-        ad.OnAdFullScreenContentFailed = [name](AdError error) {
-            Debug::LogError(name + " failed to open full screen content with error : " + error.GetMessage());
+        ad.OnAdFullScreenContentFailed = [&f](AdError error) {
+            LogLine(LogLevel::Error, f.name, " failed to open full screen content with error : ", error.GetMessage());
         };
     }
 }
@@ -414,7 +442,7 @@ void AdmobManager::OnUserEarnedReward(const Reward& reward) {
     std::function<void()> action = std::move(_pendingRewardAction);
     _pendingRewardAction = nullptr;
     if (action) action();
-    Debug::Log("Rewarded ad granted a reward: " + Number(reward.Amount) + " " + reward.Type);
+    LogLine(LogLevel::Info, "Rewarded ad granted a reward: ", Number(reward.Amount), " ", reward.Type);
 }
 
 void AdmobManager::RegisterEventHandlers(RewardedAd& ad) { _rewardedAd.Listen(*this, ad); }
@@ -442,7 +470,7 @@ void AdmobManager::ShowAdAPPOPEN() {
 void AdmobManager::RegisterEventHandlersAPPOPEN(AppOpenAd& ad) { _appOpenAd.Listen(*this, ad); }
 
 void AdmobManager::LogResponseInfo() {
-    if (appOpenAd()) Debug::Log(Describe(appOpenAd()->GetResponseInfo()));
+    if (appOpenAd()) LogLine(LogLevel::Info, Response{appOpenAd()->GetResponseInfo()});
 }
 
 // ---- banners ----
@@ -521,9 +549,9 @@ namespace {
 void ListenToBanner(BannerView& view, const char* loadedPrefix) {
     // The handler lives in the view and the service calls it only on a live view, so a plain
     // pointer reaches it; it also fits the handler's own room, where a weak handle would not.
-    view.OnBannerAdLoaded = [v = &view, loadedPrefix] { Debug::Log(std::string(loadedPrefix) + Describe(v->GetResponseInfo())); };
+    view.OnBannerAdLoaded = [v = &view, loadedPrefix] { LogLine(LogLevel::Info, loadedPrefix, Response{v->GetResponseInfo()}); };
     view.OnBannerAdLoadFailed = [](LoadAdError error) {
-        Debug::LogError("Banner view failed to load an ad with error : " + error.GetMessage());
+        LogLine(LogLevel::Error, "Banner view failed to load an ad with error : ", error.GetMessage());
     };
     view.OnAdPaid = [](AdValue value) { LogPaid("Banner view", "Banner view", "Banner view", value); };
     view.OnAdImpressionRecorded = [] { Debug::Log("Banner view recorded an impression."); };
