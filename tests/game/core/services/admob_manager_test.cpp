@@ -600,3 +600,52 @@ TEST_F(AdLayerTest, ThreadedServiceBootsAndPaysARewardEndToEnd) {
     host.reset();
     EXPECT_EQ(service().LiveAdCount(), 0);
 }
+
+// Every line of a full-screen ad's show, its close and the next ad's landing, to the byte; the
+// response id is the service's own and is read back from the ad.
+TEST_F(AdLayerTest, EachFullScreenFormatWritesItsShowAndItsNextLoadLineForLine) {
+    struct Case {
+        const char* name;
+        std::function<void(AdmobManager&)> show;
+        std::function<const FullScreenAd*(AdmobManager&)> ad;
+        std::vector<std::string> lines;  // "@" stands for the landed ad's response info
+    } cases[] = {
+        {"interstitial", [](AdmobManager& m) { m.ShowAdMOBINTERRIAL(); },
+         [](AdmobManager& m) -> const FullScreenAd* { return m.interstitialAd().get(); },
+         {"Showing interstitial ad.", "Interstitial ad full screen content opened.",
+          "Interstitial ad recorded an impression.", "Interstitial ad paid 1500 USD.", "Interstitial ad paid 0.0015 USD",
+          "Interstitial ad revenue: 0.0015 USD", "Destroying interstitial ad.", "Loading interstitial ad.",
+          "Interstitial ad full screen content closed.", "Interstitial ad loaded with response : @"}},
+        {"rewarded", [](AdmobManager& m) { m.ShowAdmobRewardedAd([] {}); },
+         [](AdmobManager& m) -> const FullScreenAd* { return m.rewardedAd().get(); },
+         {"Showing rewarded ad.", "Rewarded ad full screen content opened.", "Rewarded ad recorded an impression.",
+          "Rewarded ad paid 1500 USD.", "Rewarded ad paid 0.0015 USD", "Rewarded ad revenue: 0.0015 USD",
+          "Rewarded ad granted a reward: 1 Reward", "Destroying rewarded ad.", "Loading rewarded ad.",
+          "Rewarded ad full screen content closed.", "Rewarded ad loaded with response : @"}},
+        {"app open", [](AdmobManager& m) { m.ShowAdAPPOPEN(); },
+         [](AdmobManager& m) -> const FullScreenAd* { return m.appOpenAd().get(); },
+         {"Showing app open ad.", "App open ad full screen content opened.", "App open ad recorded an impression.",
+          "App open ad paid 1500 USD.", "App Open ad paid 0.0015 USD", "App open ad full screen content closed.",
+          "Destroying app open ad.", "Loading app open ad Tovan.", "App open ad loaded with response : @"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settle();
+        c.show(*layer);
+        host->RunSeconds(3.0f);
+        const FullScreenAd* ad = c.ad(*layer);
+        ASSERT_NE(ad, nullptr);
+        ASSERT_TRUE(ad->GetResponseInfo());
+        std::vector<std::string> want;
+        for (std::string line : c.lines) {
+            if (auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, ad->GetResponseInfo()->ToString());
+            want.push_back(line);
+        }
+        std::vector<std::string> got;
+        for (const auto& l : log->lines()) got.push_back(l.text);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(ad->GetResponseInfo()->ToString().rfind("ResponseInfo { ResponseId: stand-in-", 0), 0u);
+        TearDown();
+        SetUp();
+    }
+}
