@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/application.hpp"
+#include "platform/block_store.hpp"
 #include "platform/durable_file.hpp"
 #include "platform/json_file.hpp"
 #include "platform/log.hpp"
@@ -35,15 +36,21 @@ struct Store {
     bool open = false;
     bool saveAsked = false;
     std::string path, folder;  // folder: the path's own, empty for none
-    std::map<std::string, Value> entries;
+    // The maps' nodes come from the block store, so a key first written in a frame (a level's
+    // first diamond) takes none from the heap.
+    template <class V>
+    using Map = std::map<std::string, V, std::less<>, block_store::Allocator<std::pair<const std::string, V>>>;
+    Map<Value> entries;
     // By kind (kSections' order): the quoted key and the value as the dump writes them.
     struct Line {
         std::string key, value;
     };
-    std::map<std::string, Line> lines[3];
+    Map<Line> lines[3];
     std::string text;
-    // One writer kept for the entries' parts, so a change of a kept entry takes no memory.
+    // One writer kept for the entries' parts, so a change of a kept entry takes no memory, and
+    // one string value kept for a new key's quoting.
     std::string scratch;
+    json quoted = "";
     nlohmann::detail::serializer<json> writer{nlohmann::detail::output_adapter<char, std::string>(scratch), ' ',
                                               json::error_handler_t::replace};
 
@@ -58,7 +65,10 @@ struct Store {
         for (int k = 0; k < 3; ++k)
             if (k != kind) lines[k].erase(key);
         auto [at, fresh] = lines[kind].try_emplace(key);
-        if (fresh) Render(json(key), at->second.key);
+        if (fresh) {
+            quoted.get_ref<std::string&>().assign(key);
+            Render(quoted, at->second.key);
+        }
         if (const int* i = std::get_if<int>(&value)) Render(json(*i), at->second.value);
         else if (const float* f = std::get_if<float>(&value)) Render(json(static_cast<double>(*f)), at->second.value);
         else Render(json(std::get<std::string>(value)), at->second.value);
