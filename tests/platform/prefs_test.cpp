@@ -241,6 +241,7 @@ TEST_F(PrefsTest, EverySaveWritesTheDocumentsFullDump) {
     setString("Name", "Critter \"one\"\n\t\\ \xC3\xA9");
     setString("Bad", "bad \xFF byte");
     setString("key \xFE odd", "");
+    setInt("AKeyLongerThanAShortStringHolds", 7);  // then shorter ones, quoted in the same place
     setString("", "empty key");
     saved();
     setFloat("Coins", 2.5f);  // retyped: it leaves the ints
