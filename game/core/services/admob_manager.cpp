@@ -38,12 +38,16 @@ void Append(std::string& line, Response part) {
     if (part.info) part.info->AppendTo(line);
 }
 
-// Logs the parts as one line, joined in text kept from line to line so that a line asks nothing
-// of the heap once the longest has been written. The layer logs on the main thread only, and
-// each line goes to the log before the next is begun.
+// Logs the parts as one line, joined in text kept from line to line, with room for the longest
+// line the layer writes from the first, so that a line asks nothing of the heap. The layer logs
+// on the main thread only, and each line goes to the log before the next is begun.
 template <class... Parts>
 void LogLine(LogLevel level, const Parts&... parts) {
-    static std::string line;
+    static std::string line = [] {
+        std::string room;
+        room.reserve(512);
+        return room;
+    }();
     line.clear();
     (Append(line, parts), ...);
     Debug::Write(level, line);
