@@ -379,13 +379,14 @@ public:
         }
         return ::operator new(bytes);
     }
-    void Give(void* p, std::size_t bytes) noexcept {
+    // Not the sized delete: a compiler may leave it out unless asked for.
+    void Give(void* p, std::size_t) noexcept {
         if (Owns(p)) {
             std::lock_guard lock(mutex_);
             free_.push_back(static_cast<Block*>(p));
             return;
         }
-        ::operator delete(p, bytes);
+        ::operator delete(p);
     }
 
 private:
