@@ -38,16 +38,22 @@ void Append(std::string& line, Response part) {
     if (part.info) part.info->AppendTo(line);
 }
 
-// Logs the parts as one line, joined in text kept from line to line, with room for the longest
-// line the layer writes from the first, so that a line asks nothing of the heap. The layer logs
-// on the main thread only, and each line goes to the log before the next is begun.
-template <class... Parts>
-void LogLine(LogLevel level, const Parts&... parts) {
+// The text every line is joined in, kept from line to line, with room for the longest line the
+// layer writes from the first, so that a line asks nothing of the heap. One for all kinds of
+// line, so the room is taken once, at the layer's first line and not at the first of each kind.
+// The layer logs on the main thread only, and each line goes to the log before the next is begun.
+std::string& LineText() {
     static std::string line = [] {
         std::string room;
         room.reserve(512);
         return room;
     }();
+    return line;
+}
+
+template <class... Parts>
+void LogLine(LogLevel level, const Parts&... parts) {
+    std::string& line = LineText();
     line.clear();
     (Append(line, parts), ...);
     Debug::Write(level, line);
