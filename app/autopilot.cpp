@@ -88,6 +88,7 @@ void Autopilot::TrackView::Take(const PlayFeed::Cast& cast, int sceneLoads) {
     // Ids never come back, so a scene's spots only need letting go of when the next one loads.
     if (sceneLoads != sceneLoads_) {
         spots_.clear();
+        std::fill(slots_.begin(), slots_.end(), 0);
         sceneLoads_ = sceneLoads;
     }
     SplineFollower* follower = cast.follower.alive();
@@ -100,23 +101,10 @@ void Autopilot::TrackView::Take(const PlayFeed::Cast& cast, int sceneLoads) {
     eye_ = player ? player->transform()->position() : follower->transform()->position();
 }
 
-namespace {
-
-std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
-
-}  // namespace
-
 // Measured the way the player's own lane is (so a bend ahead does not shift the lanes). A
 // trampoline's throw can land the player ahead of or behind its runner, so the distance is the
 // player's own, not the runner's.
-bool Autopilot::TrackView::Reaches(const Component* piece, float horizon) const {
-    // A transform keeps its world position until it or a parent moves, so a standing piece's
-    // costs nothing to read again.
-    return path_ && length_ > 0 && Vector3::Distance(piece->transform()->position(), eye_) <= horizon + 5.0f;
-}
-
-std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component* piece, float horizon) {
-    if (!Reaches(piece, horizon)) return std::nullopt;
+Autopilot::TrackSpot Autopilot::TrackView::Near(const Component* piece, float horizon) {
     const Vector3 world = piece->transform()->position();
     const double reach = (horizon + 10.0) / length_;
     auto eye = std::find_if(eyes_.begin(), eyes_.end(), [&](const Eye& e) { return e.horizon == horizon; });
@@ -145,8 +133,20 @@ std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component*
     }
     const double from = eye->from;
     const double lo = std::max(0.0, from - 10.0 / length_), hi = std::min(1.0, from + reach);
-    auto [found, fresh] = spots_.try_emplace(Key(piece->id()));
-    Spot& spot = found->second;
+    const ObjectId id = piece->id();
+    if (id.index >= slots_.size()) slots_.resize(std::max<std::size_t>(id.index + 1, 2 * slots_.size()), 0);
+    std::uint32_t& slot = slots_[id.index];
+    const bool fresh = slot == 0 || spots_[slot - 1].id != id;
+    if (fresh) {
+        // An entry of another id at this index is a piece gone for good: its entry is taken over.
+        if (slot == 0) {
+            spots_.emplace_back();
+            slot = static_cast<std::uint32_t>(spots_.size());
+        }
+        spots_[slot - 1] = Spot{};
+        spots_[slot - 1].id = id;
+    }
+    Spot& spot = spots_[slot - 1];
     const bool moved = !fresh && !Vector3::SameBits(spot.at, world);
     double p;
     if (moved) {
@@ -165,14 +165,20 @@ std::optional<Autopilot::TrackSpot> Autopilot::TrackView::Along(const Component*
         p = path_->Project(world, lo, hi, spot.kept);
     }
     spot.at = world;
+    return TrackSpot{static_cast<float>((p - from) * length_), p, slot};
+}
+
+float Autopilot::TrackView::Lane(const TrackSpot& at) {
+    Spot& spot = spots_[at.slot - 1];
+    const double p = at.percent;
     if (!spot.laneKnown || std::bit_cast<std::uint64_t>(spot.percent) != std::bit_cast<std::uint64_t>(p)) {
         const SplinePath::Frame frame = path_->Evaluate(p);
-        const Vector3 local = Quaternion::Inverse(frame.rotation) * (world - frame.position);
+        const Vector3 local = Quaternion::Inverse(frame.rotation) * (spot.at - frame.position);
         spot.percent = p;
         spot.lane = local.x;
         spot.laneKnown = true;
     }
-    return TrackSpot{static_cast<float>((p - from) * length_), spot.lane};
+    return spot.lane;
 }
 
 void Autopilot::Release() {
@@ -246,10 +252,12 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) {
     ahead = kPickupHorizon;
     const float limit = LaneLimit();
     auto consider = [&](Component* piece) {
-        const auto at = track_.Along(piece, kPickupHorizon);
-        if (!at || at->ahead < 0.5f || at->ahead >= ahead || std::fabs(at->lane) > limit + 0.3f) return;
-        ahead = at->ahead;
-        lateral = at->lane;
+        const TrackSpot at = track_.Near(piece, kPickupHorizon);
+        if (at.ahead < 0.5f || at.ahead >= ahead) return;
+        const float lane = track_.Lane(at);
+        if (std::fabs(lane) > limit + 0.3f) return;
+        ahead = at.ahead;
+        lateral = lane;
         found = true;
     };
     const PlayFeed::Cast& cast = feed_.cast();
@@ -279,9 +287,9 @@ float Autopilot::KeepClear(float wanted, float current) {
     std::vector<Hazard>& hazards = hazards_;
     hazards.clear();
     auto add = [&](Component* piece, const char* kind, std::optional<int> badge, float margin, bool ends) {
-        const auto at = track_.Along(piece, kHazardHorizon);
-        if (!at || at->ahead < -kHazardBehind || at->ahead > kHazardHorizon) return;
-        hazards.push_back({piece->id(), at->lane, HalfWidth(piece, 0.8f) + margin, at->ahead, kind, badge, ends});
+        const TrackSpot at = track_.Near(piece, kHazardHorizon);
+        if (at.ahead < -kHazardBehind || at.ahead > kHazardHorizon) return;
+        hazards.push_back({piece->id(), track_.Lane(at), HalfWidth(piece, 0.8f) + margin, at.ahead, kind, badge, ends});
     };
     const PlayFeed::Cast& cast = feed_.cast();
     ForEachNear(cast.fallOffs, track_, kHazardHorizon, [&](Marrowind::CuttFail* f) {
@@ -370,14 +378,14 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     };
     ForEachNear(pieces, track_, kGateHorizon, [&](G* g) {
         if (g->colliders.empty() || rowPassed(g)) return;
-        const auto at = track_.Along(g, kGateHorizon);
+        const TrackSpot at = track_.Near(g, kGateHorizon);
         spots_.emplace_back(g, at);
-        if (!at || at->ahead < 0.5f || std::fabs(at->lane) > kOffLane) return;  // beside a side path
+        // The lane is worked out only for a row nearer than the one found.
         const ObjectId id = g->colliders.front().id();
-        if (at->ahead < nearestAhead - 0.01f && id != nearest) {
-            nearestAhead = at->ahead;
-            nearest = id;
-        }
+        if (at.ahead < 0.5f || !(at.ahead < nearestAhead - 0.01f && id != nearest)) return;
+        if (std::fabs(track_.Lane(at)) > kOffLane) return;  // beside a side path
+        nearestAhead = at.ahead;
+        nearest = id;
     });
     if (!nearest) return false;
     ahead = nearestAhead;
@@ -409,14 +417,14 @@ bool Autopilot::PickRow(const std::vector<Ref<G>>& pieces, int current, const ch
     if (!target) return false;
     const auto targetAt = spotOf(target);
     if (!targetAt) return false;
-    lateral = targetAt->lane;
+    lateral = track_.Lane(*targetAt);
     // Keep clear of the row's nearest other gate: pass off-centre on the side away from it.
     float nearestOther = 1e9f;
     for (Component* g : row) {
         if (g == target) continue;
         const auto at = spotOf(g);
         if (!at) continue;
-        const float x = at->lane;
+        const float x = track_.Lane(*at);
         if (std::fabs(x - lateral) < std::fabs(nearestOther - lateral)) nearestOther = x;
     }
     if (nearestOther < 1e8f) lateral += nearestOther < lateral ? kClearance : -kClearance;

@@ -25,7 +25,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,10 +76,12 @@ public:
 
 private:
     // Where a point stands on the runner's track, seen from the player: metres ahead of it along
-    // the track and its offset across it.
+    // the track, and where on the path that is, for its offset across the track (`Lane`), which
+    // is worked out only when asked: most pieces are turned away by how far ahead they are.
     struct TrackSpot {
         float ahead = 0;
-        float lane = 0;
+        double percent = 0;
+        std::uint32_t slot = 0;  // the piece's entry in the track view
     };
     // The runner's track as one steering frame reads it: the spline's path, the player's eye and
     // where the eye falls on the path for each horizon asked, taken once for the frame (nothing
@@ -90,9 +91,21 @@ private:
     class TrackView {
     public:
         void Take(const PlayFeed::Cast& cast, int sceneLoads);
-        std::optional<TrackSpot> Along(const platform::Component* piece, float horizon);
+        std::optional<TrackSpot> Along(const platform::Component* piece, float horizon) {
+            if (!Reaches(piece, horizon)) return std::nullopt;
+            return Near(piece, horizon);
+        }
+        // Along for a piece Reaches has already let through.
+        TrackSpot Near(const platform::Component* piece, float horizon);
         // False when Along would find the piece out of the horizon's reach.
-        bool Reaches(const platform::Component* piece, float horizon) const;
+        bool Reaches(const platform::Component* piece, float horizon) const {
+            // A transform keeps its world position until it or a parent moves, so a standing
+            // piece's costs nothing to read again.
+            return path_ && length_ > 0 &&
+                   platform::Vector3::Distance(piece->transform()->position(), eye_) <= horizon + 5.0f;
+        }
+        // The spot's offset across the track; kept while the piece and its place on the path stay.
+        float Lane(const TrackSpot& at);
 
     private:
         const platform::SplinePath* path_ = nullptr;
@@ -106,6 +119,7 @@ private:
         };
         std::vector<Eye> eyes_;
         struct Spot {
+            platform::ObjectId id;
             platform::Vector3 at;
             platform::SplinePath::Projection kept;
             bool whole = false;  // kept over the whole path, not one frame's range
@@ -113,7 +127,10 @@ private:
             double percent = 0;  // where the lane below was measured
             float lane = 0;
         };
-        std::unordered_map<std::uint64_t, Spot> spots_;  // by the piece's id, for this scene
+        // This scene's pieces, found by the index of their id (ids never come back, and their
+        // indices stay few): 0 for none, else one past the piece's entry.
+        std::vector<Spot> spots_;
+        std::vector<std::uint32_t> slots_;
         int sceneLoads_ = -1;
     };
     // A piece to keep out of the lane of, as this frame sees it.

@@ -436,18 +436,22 @@ void PlayFeed::AfterFrame() {
     SpiderController* controller = cast_.controller.get();
     if (!controller) return;
     Transform* runner = controller->transform()->parent() ? controller->transform()->parent() : controller->transform();
+    bool settled = false;
     for (Passing& p : passing_) {
         Component* piece = p.piece.get();
-        if (p.done || !piece) continue;
-        if (Met(piece)) {
-            p.done = true;
+        // A piece gone stays gone (ids never come back), so it is settled too.
+        if (!piece || Met(piece)) {
+            p.done = settled = true;
             continue;
         }
         // Passed once its far edge is behind: a long zone can still catch the player after its centre.
         const BoxCollider* box = piece->GetComponent<BoxCollider>();
         const float halfDepth = box ? box->size.z * 0.5f : 0.0f;
         if (runner->InverseTransformPoint(piece->transform()->position()).z >= -kPassedBehind - halfDepth) continue;
-        p.done = true;
+        p.done = settled = true;
         if (auto text = p.say(piece)) Say(*text);
     }
+    // Settled pieces leave the list, the others keeping their order, so a frame walks only those
+    // still to be passed.
+    if (settled) std::erase_if(passing_, [](const Passing& p) { return p.done; });
 }
