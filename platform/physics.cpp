@@ -851,6 +851,8 @@ namespace {
 template <class Space, class Contacts, class Mask>
 void FindContacts(Space& space, std::uint64_t step, Contacts& contacts, bool is2D, const Mask& layersCollide) {
     using Kind = PhysicsWorld::ContactKind;
+    // Nothing to search, test or settle (the 2D space of a 3D level, all of a menu's steps).
+    if (space.query.empty() && space.pairs.empty() && space.moving.empty()) return;
     space.findNewPairs();
     auto& pairs = space.pairs;
     const auto stamp = static_cast<std::uint32_t>(step);
@@ -1093,9 +1095,20 @@ void PhysicsColliderDue(Component* c) {
 namespace {
 template <class Spaces>
 void MarkSubtree(Spaces& spaces, Transform* t, bool rebind) {
-    ForEachProxyOn(spaces, t, [rebind](auto& space, int slot) { space.markDirty(slot, rebind); });
-    for (Transform* child : t->children())
-        if (PhysicsAccess::below(child) > 0) MarkSubtree(spaces, child, rebind);
+    // The count at each transform says how many colliders are still to be found below, so the
+    // walk stops at the last of them instead of looking through every child after it.
+    int left = PhysicsAccess::below(t);
+    ForEachProxyOn(spaces, t, [rebind, &left](auto& space, int slot) {
+        space.markDirty(slot, rebind);
+        --left;
+    });
+    for (Transform* child : t->children()) {
+        if (left <= 0) break;
+        if (const int below = PhysicsAccess::below(child); below > 0) {
+            MarkSubtree(spaces, child, rebind);
+            left -= below;
+        }
+    }
 }
 }  // namespace
 
