@@ -504,18 +504,19 @@ constexpr int kCompactAfter = 64;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
-// Grown a little all round, and four last moves ahead, so that a collider moving steadily leaves
-// its box, and searches the trees again, only every fourth step or so. The reach ahead is held to
-// a few sizes of the collider: a jump (a runner put back at the start, a copy taken from the
-// pool) says nothing of the next move, and a box stretched over the whole way back would pair
-// with everything along it.
+// Grown a little all round, and sixteen last moves ahead, so that a collider moving steadily
+// leaves its box, and is moved in the tree and searches the trees again, only every sixteenth step
+// or so: a move and a search cost far more than the few more close pairs a longer box keeps. The
+// reach ahead is held to a few sizes of the collider: a jump (a runner put back at the start, a
+// copy taken from the pool) says nothing of the next move, and a box stretched over the whole way
+// back would pair with everything along it.
 Aabb Fatten(const Aabb& tight, Vector3 displacement) {
     const Vector3 half = (tight.max - tight.min) * 0.5f;
     const float m = 0.05f + 0.1f * MaxComponent(half);
-    const float reach = 1 + 8 * MaxComponent(half);
+    const float reach = 1 + 12 * MaxComponent(half);
     Aabb fat{tight.min - Vector3{m, m, m}, tight.max + Vector3{m, m, m}};
     for (int i = 0; i < 3; ++i) {
-        const float d = Mathf::Clamp(4 * displacement[i], -reach, reach);
+        const float d = Mathf::Clamp(16 * displacement[i], -reach, reach);
         if (d < 0)
             fat.min[i] += d;
         else
