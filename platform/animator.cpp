@@ -43,15 +43,56 @@ bool Animator::ready(bool warn) {
 
 void Animator::enter(const std::string& state) {
     current_ = &state;
-    record("State", state);
+    record(Verb::State, state);
 }
 
-void Animator::record(std::string_view verb, std::string_view name, std::string_view value) {
-    if (log_.size() == kKeptCalls) log_.erase(log_.begin());
-    block_store::String& line = log_.emplace_back();
-    line.reserve(verb.size() + 1 + name.size() + (value.empty() ? 0 : 1 + value.size()));
-    line.append(verb).append(1, ' ').append(name);
-    if (!value.empty()) line.append(1, ' ').append(value);
+// The slot of the oldest call is written over once the log is full: its name keeps its room.
+Animator::Call& Animator::record(Verb verb, std::string_view name) {
+    std::size_t at = oldest_;
+    if (log_.size() < kKeptCalls) {
+        if (log_.capacity() == 0) {
+            log_.reserve(kKeptCalls);
+            names_.reserve(kKeptCalls);
+        }
+        at = log_.size();
+        log_.emplace_back();
+        names_.emplace_back();
+    } else {
+        oldest_ = (oldest_ + 1) % kKeptCalls;
+    }
+    names_[at].assign(name);
+    Call& call = log_[at];
+    call = Call{};
+    call.verb = verb;
+    return call;
+}
+
+std::vector<std::string> Animator::callLog() const {
+    std::vector<std::string> out;
+    out.reserve(log_.size());
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+        const std::size_t at = (oldest_ + i) % log_.size();
+        const Call& call = log_[at];
+        std::string line;
+        switch (call.verb) {
+            case Verb::State: line = "State"; break;
+            case Verb::SetTrigger: line = "SetTrigger"; break;
+            case Verb::ResetTrigger: line = "ResetTrigger"; break;
+            case Verb::SetBool: line = "SetBool"; break;
+            case Verb::SetFloat: line = "SetFloat"; break;
+            case Verb::SetInteger: line = "SetInteger"; break;
+            case Verb::Play: line = "Play"; break;
+        }
+        line.append(1, ' ').append(names_[at]);
+        switch (call.verb) {
+            case Verb::SetBool: line.append(call.flag ? " true" : " false"); break;
+            case Verb::SetFloat: line.append(1, ' ').append(FormatFixed(call.number, 2)); break;
+            case Verb::SetInteger: line.append(1, ' ').append(std::to_string(call.integer)); break;
+            default: break;
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 // The parameter of that name, made on first use; the name is copied only then.
@@ -85,13 +126,13 @@ void Animator::evaluate() {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    record("SetTrigger", name);
+    record(Verb::SetTrigger, name);
     Slot(triggers_, name) = true;
     evaluate();
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    record("ResetTrigger", name);
+    record(Verb::ResetTrigger, name);
     Slot(triggers_, name) = false;
 }
 
@@ -101,7 +142,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    record("SetBool", name, value ? "true" : "false");
+    record(Verb::SetBool, name).flag = value;
     Slot(bools_, name) = value;
 }
 
@@ -111,7 +152,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    record("SetFloat", name, FormatFixed(value, 2));
+    record(Verb::SetFloat, name).number = value;
     Slot(floats_, name) = value;
 }
 
@@ -121,7 +162,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    record("SetInteger", name, std::to_string(value));
+    record(Verb::SetInteger, name).integer = value;
     Slot(ints_, name) = value;
 }
 
@@ -131,7 +172,7 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view state) {
-    record("Play", state);
+    record(Verb::Play, state);
     if (!ready()) return;
     const std::string* found = runtimeAnimatorController->FindState(state);
     if (!found) {

@@ -65,10 +65,15 @@ public:
     // "SetBool Run true", "SetFloat Blend 0.5", "SetInteger Level 3", "Play Idle"; and
     // "State Walk" on each change. A copy for the reader: the record itself lives in the block
     // store and never past its largest block, so a creature made and animated in a frame asks
-    // nothing of the heap, and one animated all session keeps a log of fixed size.
+    // nothing of the heap, and one animated all session keeps a log of fixed size. The lines are
+    // written out only here: a call keeps its verb, name and value, overwriting the oldest.
     static constexpr std::size_t kKeptCalls = 32;
-    std::vector<std::string> callLog() const { return {log_.begin(), log_.end()}; }
-    void ClearLog() { log_.clear(); }
+    std::vector<std::string> callLog() const;
+    void ClearLog() {
+        log_.clear();
+        names_.clear();
+        oldest_ = 0;
+    }
 
     void Awake() override;
     void OnEnable() override;
@@ -77,7 +82,17 @@ private:
     bool ready(bool warn = true);
     void evaluate();
     void enter(const std::string& state);  // one of the controller's own states
-    void record(std::string_view verb, std::string_view name, std::string_view value = {});
+    enum class Verb : unsigned char { State, SetTrigger, ResetTrigger, SetBool, SetFloat, SetInteger, Play };
+    // A call's name lives beside it in `names_`; both stay within the store's largest block.
+    struct Call {
+        Verb verb = Verb::State;
+        bool flag = false;
+        union {
+            int integer = 0;
+            float number;
+        };
+    };
+    Call& record(Verb verb, std::string_view name);
 
     template <class V>
     using Parameters = std::map<block_store::String, V, std::less<>, block_store::Allocator<std::pair<const block_store::String, V>>>;
@@ -90,7 +105,10 @@ private:
     Parameters<int> ints_;
     const std::string* current_ = nullptr;  // one of the entered controller's states
     std::shared_ptr<const AnimatorController> enteredWith_;  // held, so a new one never shares its address
-    block_store::Vector<block_store::String> log_;
+    // A ring once full: `oldest_` is where the next call goes.
+    block_store::Vector<Call> log_;
+    block_store::Vector<block_store::String> names_;
+    std::size_t oldest_ = 0;
     bool warned_ = false;
 };
 

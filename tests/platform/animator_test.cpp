@@ -113,6 +113,12 @@ TEST(AnimatorTest, TheCallLogKeepsTheLatestCallsInOrder) {
     a->SetTrigger("Walk");
     EXPECT_EQ(a->callLog().back(), "SetTrigger Walk");
     EXPECT_EQ(a->callLog().size(), Animator::kKeptCalls);
+    // Cleared after it wrapped, it starts again from its first slot: no old line comes back.
+    a->ClearLog();
+    a->SetBool("A rather long parameter name", false);
+    a->SetFloat("Blend", -0.125f);
+    const std::vector<std::string> fresh{"SetBool A rather long parameter name false", "SetFloat Blend -0.13"};
+    EXPECT_EQ(a->callLog(), fresh);
 }
 
 }  // namespace
