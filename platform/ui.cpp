@@ -71,10 +71,8 @@ Vector2 AnchorReference(const Frame& parent, const RectTransform* rt) {
     return lowerLeft + Mul(parent.size, anchor);
 }
 
-Frame ChildFrame(const Frame& parent, const GameObject* go) {
-    if (IsOverlayRoot(go)) return CanvasFrame(go->GetComponent<Canvas>());
-    const RectTransform* rt = go->GetComponent<RectTransform>();
-    if (!rt) return parent;
+// The frame of an object with a rectangle that is not a root overlay canvas.
+Frame RectFrame(const Frame& parent, const GameObject* go, const RectTransform* rt) {
     Vector2 pos = AnchorReference(parent, rt) + rt->anchoredPosition;
     const Transform* t = go->transform();
     Vector3 s = t->localScale();
@@ -86,6 +84,12 @@ Frame ChildFrame(const Frame& parent, const GameObject* go) {
     f.size = Mul(parent.size, rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
     f.pivot = rt->pivot;
     return f;
+}
+
+Frame ChildFrame(const Frame& parent, const GameObject* go) {
+    if (IsOverlayRoot(go)) return CanvasFrame(go->GetComponent<Canvas>());
+    const RectTransform* rt = go->GetComponent<RectTransform>();
+    return rt ? RectFrame(parent, go, rt) : parent;
 }
 
 Frame FrameOf(const GameObject* go);
@@ -138,19 +142,28 @@ bool GroupsAllow(const GameObject* go, bool CanvasGroup::*flag) {
     return allowed;
 }
 
-void CollectHits(const GameObject* go, const Frame& frame, Vector2 screen, Canvas* canvas,
+// `placed`: the object has a rectangle or is a root overlay canvas. Below a canvas no object is
+// a root canvas, so only the first call asks.
+void CollectHits(const GameObject* go, const Frame& frame, bool placed, Vector2 screen, Canvas* canvas,
                  std::vector<RaycastResult>& drawOrder) {
     if (!go->activeInHierarchy() || go->destroyRequested()) return;
-    if (go->GetComponent<RectTransform>() || IsOverlayRoot(go)) {
-        bool open = FrameContains(frame, screen);  // closed by a group that blocks ray casts
+    if (placed) {
+        // Asked at the first graphic that could be hit; closed by a group that blocks ray casts.
+        int open = -1;
         go->ForEachComponent<Graphic>([&](Graphic* g) {
-            if (!open || !g->enabled() || !g->raycastTarget || !g->rectTransform()) return;
+            if (open == 0 || !g->enabled() || !g->raycastTarget || !g->rectTransform()) return;
+            if (open < 0 && !(open = FrameContains(frame, screen))) return;
             if (!(open = GroupsAllowRaycasts(go))) return;
             drawOrder.push_back({const_cast<GameObject*>(go), g, canvas, screen});
         });
     }
-    for (const Transform* child : go->transform()->children())
-        CollectHits(child->gameObject(), ChildFrame(frame, child->gameObject()), screen, canvas, drawOrder);
+    // A hidden or going child shows nothing below it: its frame is not worked out.
+    for (const Transform* child : go->transform()->children()) {
+        const GameObject* next = child->gameObject();
+        if (!next->activeInHierarchy() || next->destroyRequested()) continue;
+        const RectTransform* rt = next->GetComponent<RectTransform>();
+        CollectHits(next, rt ? RectFrame(frame, next, rt) : frame, rt != nullptr, screen, canvas, drawOrder);
+    }
 }
 
 }  // namespace
@@ -172,7 +185,8 @@ std::vector<RaycastResult> Canvas::Raycast(Vector2 screen) const {
 void Canvas::Raycast(Vector2 screen, std::vector<RaycastResult>& hits) const {
     if (!isActiveAndEnabled() || renderMode != RenderMode::ScreenSpaceOverlay) return;
     const std::size_t first = hits.size();
-    CollectHits(gameObject(), FrameOf(gameObject()), screen, const_cast<Canvas*>(this), hits);
+    const GameObject* go = gameObject();
+    CollectHits(go, FrameOf(go), go->GetComponent<RectTransform>() || IsOverlayRoot(go), screen, const_cast<Canvas*>(this), hits);
     std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());  // drawn last = on top
 }
 
