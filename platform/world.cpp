@@ -365,6 +365,7 @@ void World::RequestDestroy(Object* target, float delay) {
 }
 
 void World::flushDestroys() {
+    if (destroys_.empty()) return;  // most frames: no lists taken
     for (int round = 0; round < kRoundCap; ++round) {
         ScratchList<GameObject*> gos;
         ScratchList<Component*> comps;
