@@ -20,7 +20,7 @@ bool Handles(const GameObject* go) {
     if (!go || IsDead(go) || !go->activeInHierarchy()) return false;
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->componentAt(i);
-        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c)) return true;
+        if (c->isActiveAndEnabled() && detail::IsA<I>(c)) return true;
     }
     return false;
 }
@@ -44,7 +44,7 @@ void Send(GameObject* go, PointerEventData& e, void (I::*method)(PointerEventDat
     std::vector<Ref<Component>> spilled;
     std::size_t count = 0;
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
-        if (!dynamic_cast<I*>(go->componentAt(i))) continue;
+        if (!detail::IsA<I>(go->componentAt(i))) continue;
         if (count == kInline) spilled.assign(inlineTargets.begin(), inlineTargets.end());
         if (count < kInline)
             inlineTargets[count] = go->componentAt(i);
