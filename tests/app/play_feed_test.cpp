@@ -177,3 +177,37 @@ TEST_F(PlayFeedTest, AReloadListensAnewOnceAndStartsFromTheScenesState) {
 }
 
 }  // namespace
+
+// The watch lets go of each piece once it is settled (passed, met or gone); the pieces left keep
+// being watched, each named once, however the runner moves after.
+TEST_F(PlayFeedTest, SettledPiecesLeaveTheWatchAndTheOthersAreStillNamedOnce) {
+    std::vector<Ref<Marrowind::CuttFail>> zones;
+    SceneManager::Register("Zones", 1, [&] {
+        GameObject::Create("GameManagers")->AddComponent<GameManagers>();
+        GameObject* r = GameObject::Create("Runner");
+        runner = r->transform();
+        auto* controller = GameObject::Create("Player", r->transform())->AddComponent<SpiderController>();
+        GameObject::Create("RefrenceManager")->AddComponent<RefrenceManager>()->spiderController = controller;
+        for (int i = 0; i < 4; ++i) {
+            GameObject* z = GameObject::Create("FallOff");
+            z->transform()->SetPosition({0, 0, 10.0f * static_cast<float>(i) + 5});
+            z->AddComponent<BoxCollider>()->size = {1.5f, 1, 1};
+            zones.emplace_back(z->AddComponent<Marrowind::CuttFail>());
+        }
+    });
+    SceneManager::LoadScene("Zones");
+    host.RunFrames(2);
+    ASSERT_EQ(zones.size(), 4u);
+    const std::string passed = "fall-off zone passed clear";
+    Destroy(zones[1]->gameObject());
+    Marrowind::CuttFail::OnThrownOff.Invoke(zones[2].get());
+    RunnerAt(10.0f);
+    EXPECT_EQ(Count(passed), 1) << "the first zone";
+    RunnerAt(30.0f);
+    EXPECT_EQ(Count(passed), 1) << "the second is gone and the third was met";
+    RunnerAt(45.0f);
+    EXPECT_EQ(Count(passed), 2) << "the fourth is still watched";
+    RunnerAt(0.0f);
+    RunnerAt(45.0f);
+    EXPECT_EQ(Count(passed), 2) << "each named once";
+}
