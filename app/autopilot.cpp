@@ -273,8 +273,13 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) {
     // Sword pickups and fire-rate gates hide themselves once taken.
     ForEachNear(cast.swordPickups, track_, kPickupHorizon, consider);
     ForEachNear(cast.fireRateGates, track_, kPickupHorizon, consider);
-    ForEachNear(cast.creatures, track_, kPickupHorizon, [&](SpiderEnemy* c) {
-        if (Untouched(c) && Edible(c)) consider(c);
+    // The run creatures are walked once for this and for KeepClear, which takes those within the
+    // hazards' wider reach, in the list's order.
+    nearCreatures_.clear();
+    ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
+        const float apart = track_.Apart(c);
+        if (apart <= kHazardHorizon + 5.0f) nearCreatures_.push_back(c);
+        if (apart <= kPickupHorizon + 5.0f && Untouched(c) && Edible(c)) consider(c);
     });
     ForEachNear(cast.walkingEnemies, track_, kPickupHorizon, [&](AI* enemy) {
         if (!enemy->isHuman && !enemy->IsDestroyed())
@@ -299,9 +304,8 @@ float Autopilot::KeepClear(float wanted, float current) {
         ForEachNear(cast.hurdles, track_, kHazardHorizon, [&](Marrowind::SpiderHurdle* h) {
             if (!feed_.Met(h)) add(h, "hurdle", std::nullopt, kBodyHalfWidth, true);
         });
-    ForEachNear(cast.creatures, track_, kHazardHorizon, [&](SpiderEnemy* c) {
+    for (SpiderEnemy* c : nearCreatures_)
         if (Untouched(c) && !Edible(c)) add(c, "creature", static_cast<int>(c->Level()) + 1, kCreatureMargin, false);
-    });
     // A swerve towards a hazard close by carries the body on past where the finger stops: near
     // ones that would end the run are given room for that where the lane has it.
     auto blocking = [&](float x, float slack) -> const Hazard* {

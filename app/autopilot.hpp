@@ -20,6 +20,7 @@
 // finger is lifted and put down again with room to go on. Deterministic for a given seed.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -98,11 +99,13 @@ private:
         // Along for a piece Reaches has already let through.
         TrackSpot Near(const platform::Component* piece, float horizon);
         // False when Along would find the piece out of the horizon's reach.
-        bool Reaches(const platform::Component* piece, float horizon) const {
+        bool Reaches(const platform::Component* piece, float horizon) const { return Apart(piece) <= horizon + 5.0f; }
+        // How far the piece stands from the eye, for Reaches; infinite without a track.
+        float Apart(const platform::Component* piece) const {
             // A transform keeps its world position until it or a parent moves, so a standing
             // piece's costs nothing to read again.
-            return path_ && length_ > 0 &&
-                   platform::Vector3::Distance(piece->transform()->position(), eye_) <= horizon + 5.0f;
+            if (!path_ || !(length_ > 0)) return INFINITY;
+            return platform::Vector3::Distance(piece->transform()->position(), eye_);
         }
         // The spot's offset across the track; kept while the piece and its place on the path stay.
         float Lane(const TrackSpot& at);
@@ -152,7 +155,7 @@ private:
     bool PickRow(const std::vector<platform::Ref<G>>& pieces, int current, const char* what, const char* unit,
                  std::mt19937_64& random, float& lateral, float& ahead);
     // The nearest pickup, trampoline, edible creature or walking enemy ahead within the horizon;
-    // false when there is none.
+    // false when there is none. Leaves the run creatures within the hazards' reach for KeepClear.
     bool NearestPickup(float& lateral, float& ahead);
     // How far each side of the lane's centre the autopilot aims: the lane narrows on a side path.
     float LaneLimit() const;
@@ -181,6 +184,7 @@ private:
     platform::Vector2 pointer_;
     TrackView track_;
     std::vector<Hazard> hazards_;         // this frame's, kept for their room
+    std::vector<SpiderEnemy*> nearCreatures_;  // this frame's, from NearestPickup
     std::vector<platform::Component*> row_;  // this frame's nearest gate row, likewise
     std::vector<std::pair<platform::Component*, std::optional<TrackSpot>>> spots_;  // and its gates' spots
     std::vector<Choice> choices_;
