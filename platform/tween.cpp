@@ -353,8 +353,10 @@ bool TweenSystem::targetAlive(const TweenRecord& r) const {
 }
 
 void TweenSystem::Advance(UpdateType type) {
-    Scope scope(*this);
     auto& list = active_[static_cast<int>(type)];
+    // Nothing to walk, and nothing waits to be collected outside a scope.
+    if (list.empty()) return;
+    Scope scope(*this);
     float gameDt, realDt;
     if (type == UpdateType::Fixed) {
         gameDt = Time::fixedDeltaTime;
