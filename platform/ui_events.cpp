@@ -88,6 +88,9 @@ public:
 
 private:
     void process() {
+        // No press in flight and none begun: nothing to send, and nothing to drop (the pointer's
+        // data is cleared whenever a press ends).
+        if (!pressing_ && !Input::GetMouseButtonDown(0)) return;
         EventSystem* es = EventSystem::current();
         if (!es) {
             // No event system: the pointer means nothing to the UI, and a press in flight is dropped.
