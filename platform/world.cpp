@@ -403,10 +403,14 @@ void World::flushDestroys() {
 }
 
 void World::destroyNow(std::vector<GameObject*>& gos, std::vector<Component*>& comps) {
-    // Unique, and a component whose object goes anyway is handled with its object.
-    std::sort(gos.begin(), gos.end());
-    gos.erase(std::unique(gos.begin(), gos.end()), gos.end());
-    std::sort(gos.begin(), gos.end(), [](GameObject* a, GameObject* b) { return a->creationOrder_ < b->creationOrder_; });
+    // Unique, and a component whose object goes anyway is handled with its object. A scene's
+    // objects come already unique and in creation order.
+    auto created = [](GameObject* a, GameObject* b) { return a->creationOrder_ < b->creationOrder_; };
+    if (std::adjacent_find(gos.begin(), gos.end(), [&](GameObject* a, GameObject* b) { return !created(a, b); }) != gos.end()) {
+        std::sort(gos.begin(), gos.end());
+        gos.erase(std::unique(gos.begin(), gos.end()), gos.end());
+        std::sort(gos.begin(), gos.end(), created);
+    }
     for (GameObject* g : gos) {
         g->destroyRequested_ = true;
         for (auto& c : g->components_) markDue(c.get());
