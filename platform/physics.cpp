@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -21,6 +22,7 @@ struct Shape3 {
     Vector3 center;
     Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
     Vector3 half;      // box half sizes along `axis`
+    Quaternion turn;   // the rotation a box's axes were worked out from
     float radius = 0;  // sphere and capsule
     Vector3 a, b;      // capsule segment
 };
@@ -425,12 +427,17 @@ Vector3 Collider::ClosestPoint(Vector3 point) const {
 
 void BoxCollider::computeShape(Shape3& out) const {
     Transform* t = transform();
-    Quaternion q = t->rotation();
+    const Quaternion q = t->rotation();
     out.kind = Shape3::Box;
     out.center = t->TransformPoint(center);
-    out.axis[0] = q * Vector3::right();
-    out.axis[1] = q * Vector3::up();
-    out.axis[2] = q * Vector3::forward();
+    // Most boxes that move keep their rotation: the axes are worked out again only when it
+    // changed by a bit (a fresh shape's identity rotation goes with its unit axes).
+    if (std::memcmp(&q, &out.turn, sizeof q) != 0) {
+        out.turn = q;
+        out.axis[0] = q * Vector3::right();
+        out.axis[1] = q * Vector3::up();
+        out.axis[2] = q * Vector3::forward();
+    }
     out.half = Abs(Vector3::Scale(size, t->lossyScale())) * 0.5f;
 }
 
@@ -504,10 +511,11 @@ constexpr int kCompactAfter = 64;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
-// Grown a little all round, and sixteen last moves ahead, so that a collider moving steadily
-// leaves its box, and is moved in the tree and searches the trees again, only every sixteenth step
-// or so: a move and a search cost far more than the few more close pairs a longer box keeps. The
-// reach ahead is held to a few sizes of the collider: a jump (a runner put back at the start, a
+// Grown a little all round, and eight last moves ahead, so that a collider moving steadily leaves
+// its box, and is moved in the tree and searches the trees again, only every eighth step or so: a
+// move and a search cost more than the few more close pairs a longer box keeps. Further ahead, a
+// crowd moving in step (a thousand boxes a metre apart) pairs with so many more that the pair
+// lists outgrow the room they keep. The reach ahead is held to a few sizes of the collider: a jump (a runner put back at the start, a
 // copy taken from the pool) says nothing of the next move, and a box stretched over the whole way
 // back would pair with everything along it.
 Aabb Fatten(const Aabb& tight, Vector3 displacement) {
@@ -516,7 +524,7 @@ Aabb Fatten(const Aabb& tight, Vector3 displacement) {
     const float reach = 1 + 12 * MaxComponent(half);
     Aabb fat{tight.min - Vector3{m, m, m}, tight.max + Vector3{m, m, m}};
     for (int i = 0; i < 3; ++i) {
-        const float d = Mathf::Clamp(16 * displacement[i], -reach, reach);
+        const float d = Mathf::Clamp(8 * displacement[i], -reach, reach);
         if (d < 0)
             fat.min[i] += d;
         else
@@ -572,14 +580,15 @@ struct Space {
         bool due : 1 = false;        // destruction requested
         bool unsure : 1 = false;     // came in while not active and enabled: ask the collider
         bool receivers : 1 = false;  // a component on the object may take contact callbacks
+        bool dirty : 1 = false, rebind : 1 = false, query : 1 = false;
         Shape shape;
         ObjectId body;
         int movingSlot = -1;
-        std::uint64_t movedAt = 0;    // the step that first saw its present fattened box
+        std::uint32_t movedAt = 0;  // the step (its low half) that first saw its present fattened box
         int nextOnObject = -1;
-        bool dirty = false, rebind = false, query = false;
     };
     static_assert(offsetof(Proxy, shape) == 64);
+    static_assert(sizeof(Proxy) <= 192, "three cache lines a collider");
 
     static bool live(const Proxy& p) { return !p.due && (!p.unsure || IsLive(p.collider)); }
     // Whether the slot still holds the collider a contact was found for, in the world and live.
@@ -726,7 +735,7 @@ struct Space {
             p.leaf = treeOf(p).Insert(Fatten(p.box, {}), i);
             stillInserts += p.still;
             if (!p.still) joinMoving(i);
-            p.movedAt = step;
+            p.movedAt = static_cast<std::uint32_t>(step);
             markQuery(i);
             return;
         }
@@ -740,7 +749,7 @@ struct Space {
         } else {
             movingTree.Move(p.leaf, fat);
         }
-        p.movedAt = step;
+        p.movedAt = static_cast<std::uint32_t>(step);
         markQuery(i);
     }
 
@@ -760,7 +769,7 @@ struct Space {
     void settle(std::uint64_t step) {
         for (std::size_t k = 0; k < moving.size();) {
             Proxy& p = proxies[moving[k]];
-            if (step - p.movedAt < kQuietSteps) {
+            if (static_cast<std::uint32_t>(step) - p.movedAt < kQuietSteps) {
                 ++k;
                 continue;
             }
@@ -809,7 +818,9 @@ struct Space {
             movingTree.Query(fat, visit);
             for (const int j : found) {
                 Proxy& q = proxies[static_cast<std::size_t>(j)];
-                if (!mayPair(p, q)) continue;
+                // A candidate still waiting for its own search finds this one there (the boxes
+                // overlap both ways), so the pair is taken once: movers in step are many at once.
+                if (q.query || !mayPair(p, q)) continue;
                 const bool lower = p.serial < q.serial;
                 fresh.push_back({PairKey(lower ? p.serial : q.serial, lower ? q.serial : p.serial), lower ? i : j,
                                  lower ? j : i});

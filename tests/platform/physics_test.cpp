@@ -342,6 +342,36 @@ TEST_F(PhysicsTest, MovingAnAncestorRefitsEveryColliderBelowIt) {
     EXPECT_EQ(log, (Log{"zone:exit:child"}));
 }
 
+TEST_F(PhysicsTest, ABoxTurnedBetweenStepsTouchesByItsNewAxes) {
+    // A bar 10 long along x; the ball sits 4 along x, inside it only while the bar lies that way.
+    auto* holder = GameObject::Create("holder");
+    auto* bar = MakeZone("bar", {0, 0, 0}, {10, 1, 1});
+    bar->transform()->SetParent(holder->transform());
+    AddProbe(bar, log, "bar");
+    MakeMover("ball", {4, 0, 0}, 0.25f);
+    struct Turn {
+        const char* what;
+        Transform* turned;
+        Vector3 euler;
+        const char* heard;
+    };
+    const std::vector<Turn> turns = {
+        {"at rest", bar->transform(), {0, 0, 0}, "bar:enter:ball"},
+        {"the bar turned across", bar->transform(), {0, 90, 0}, "bar:exit:ball"},
+        {"the bar turned back", bar->transform(), {0, 0, 0}, "bar:enter:ball"},
+        {"its parent turned", holder->transform(), {0, 90, 0}, "bar:exit:ball"},
+        {"the bar turned back under it", bar->transform(), {0, -90, 0}, "bar:enter:ball"},
+        {"the parent turned back", holder->transform(), {0, 0, 0}, "bar:exit:ball"},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        t.turned->SetLocalEulerAngles(t.euler);
+        log.clear();
+        StepOnce(host);
+        EXPECT_EQ(Count(log, t.heard), 1);
+    }
+}
+
 TEST_F(PhysicsTest, ShapeSettingsTakeEffectWithoutAMove) {
     auto* zone = MakeZone("zone", {0, 0, 0});
     AddProbe(zone, log, "zone");
