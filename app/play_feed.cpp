@@ -403,7 +403,7 @@ void PlayFeed::ListenToTheScene() {
 template <class T>
 void PlayFeed::WatchPassing(std::function<std::optional<std::string>(T*)> say) {
     for (T* piece : FindObjectsOfType<T>(true))
-        passing_.push_back({piece, [say](Component* c) { return say(static_cast<T*>(c)); }});
+        passing_.push_back({piece, [say](Component* c) { return say(static_cast<T*>(c)); }, {}});
 }
 
 // What is said of a piece the runner went past without meeting it.
@@ -445,7 +445,13 @@ void PlayFeed::AfterFrame() {
             continue;
         }
         // Passed once its far edge is behind: a long zone can still catch the player after its centre.
-        const BoxCollider* box = piece->GetComponent<BoxCollider>();
+        // Its box is kept between frames: the first box of an object stays the first until it is
+        // destroyed, and a piece without one is asked again.
+        BoxCollider* box = p.box.alive();
+        if (!box) {
+            box = piece->GetComponent<BoxCollider>();
+            p.box = box;
+        }
         const float halfDepth = box ? box->size.z * 0.5f : 0.0f;
         if (runner->InverseTransformPoint(piece->transform()->position()).z >= -kPassedBehind - halfDepth) continue;
         p.done = settled = true;

@@ -32,6 +32,7 @@
 #include "platform/scene.hpp"
 
 namespace platform {
+class BoxCollider;
 class Button;
 class SplineFollower;
 class Transform;
@@ -200,6 +201,7 @@ private:
     struct Passing {
         platform::Ref<platform::Component> piece;
         std::function<std::optional<std::string>(platform::Component*)> say;
+        platform::Ref<platform::BoxCollider> box;  // the piece's, once found
         bool done = false;
     };
 

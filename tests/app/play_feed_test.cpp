@@ -211,3 +211,12 @@ TEST_F(PlayFeedTest, SettledPiecesLeaveTheWatchAndTheOthersAreStillNamedOnce) {
     RunnerAt(45.0f);
     EXPECT_EQ(Count(passed), 2) << "each named once";
 }
+
+// A zone's depth is read from its box each frame: once the box is gone it counts as a point.
+TEST_F(PlayFeedTest, AZoneWhoseBoxIsDestroyedIsPassedAtItsCentre) {
+    RunnerAt(1.0f);
+    EXPECT_EQ(Count("fall-off zone passed clear"), 0);
+    Destroy(zone->GetComponent<BoxCollider>());
+    RunnerAt(1.6f);
+    EXPECT_EQ(Count("fall-off zone passed clear"), 1) << "its far edge no longer counts";
+}
