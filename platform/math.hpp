@@ -9,6 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace platform {
 
@@ -163,9 +166,27 @@ struct Quaternion {
     }
     Vector3 operator*(Vector3 v) const {
         // v' = v + 2w(q x v) + 2 q x (q x v)
+#if defined(__SSE__)
+        // The same single-precision operations in the same order, three lanes at once: the
+        // bits come out as the scalar form below gives them.
+        const __m128 q = _mm_loadu_ps(&x);
+        const __m128 p = _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+        const __m128 qYzx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 qZxy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(qYzx, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 0, 2))),
+                                               _mm_mul_ps(qZxy, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 0, 2, 1)))),
+                                    _mm_set1_ps(2.0f));
+        const __m128 c = _mm_sub_ps(_mm_mul_ps(qYzx, _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 1, 0, 2))),
+                                    _mm_mul_ps(qZxy, _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 0, 2, 1))));
+        const __m128 r = _mm_add_ps(_mm_add_ps(p, _mm_mul_ps(t, _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)))), c);
+        alignas(16) float out[4];
+        _mm_store_ps(out, r);
+        return {out[0], out[1], out[2]};
+#else
         Vector3 q{x, y, z};
         Vector3 t = Vector3::Cross(q, v) * 2.0f;
         return v + t * w + Vector3::Cross(q, t);
+#endif
     }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     Quaternion normalized() const {

@@ -100,18 +100,29 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
+    // Root first, as the recursion down from the root works it out; a loop over the chain
+    // gathered here, since hierarchies are shallow and the calls cost more than the steps.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (n == kChain) return inverseStep(parent_->InverseTransformPoint(w));
+        chain[n++] = t;
+    }
+    Vector3 p = w;
+    while (n > 0) p = chain[--n]->inverseStep(p);
+    return p;
+}
+
+Vector3 Transform::inverseStep(Vector3 p) const {
     const Vector3 v = localInverse() * (p - localPosition_);
     // Most transforms keep the unit scale, and a division by one changes nothing, bit for bit.
     return localScale_ == Vector3{1, 1, 1} ? v : SafeDivide(v, localScale_);
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    if (!(cached_ & kWorldPosition)) {
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        remember(kWorldPosition);
-    }
+Vector3 Transform::workOutPosition() const {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    remember(kWorldPosition);
     return worldPosition_;
 }
 
@@ -120,14 +131,11 @@ void Transform::SetPosition(Vector3 p) {
     changed(kWorldPosition);
 }
 
-Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    if (!(cached_ & kWorldRotation)) {
-        Quaternion q = localRotation_;
-        for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-        worldRotation_ = q;
-        remember(kWorldRotation);
-    }
+Quaternion Transform::workOutRotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    worldRotation_ = q;
+    remember(kWorldRotation);
     return worldRotation_;
 }
 
@@ -136,30 +144,23 @@ void Transform::SetRotation(Quaternion q) {
     changed(kRotationChange);
 }
 
-Quaternion Transform::inverseRotation() const {
-    if (!(cached_ & kWorldInverse)) {
-        worldInverse_ = Quaternion::Inverse(rotation());
-        remember(kWorldInverse);
-    }
+Quaternion Transform::workOutInverse() const {
+    worldInverse_ = Quaternion::Inverse(rotation());
+    remember(kWorldInverse);
     return worldInverse_;
 }
 
-Quaternion Transform::localInverse() const {
-    if (!(cached_ & kLocalInverse)) {
-        localInverse_ = Quaternion::Inverse(localRotation_);
-        remember(kLocalInverse);
-    }
+Quaternion Transform::workOutLocalInverse() const {
+    localInverse_ = Quaternion::Inverse(localRotation_);
+    remember(kLocalInverse);
     return localInverse_;
 }
 
-Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    if (!(cached_ & kWorldScale)) {
-        Vector3 s = localScale_;
-        for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
-        worldScale_ = s;
-        remember(kWorldScale);
-    }
+Vector3 Transform::workOutScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    worldScale_ = s;
+    remember(kWorldScale);
     return worldScale_;
 }
 

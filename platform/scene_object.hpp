@@ -159,14 +159,21 @@ class Transform final : public Component {
 public:
     Transform();
 
-    Vector3 position() const;
+    // The kept world values are read inline; only their first working out is a call.
+    Vector3 position() const {
+        if (!parent_) return localPosition_;
+        return (cached_ & kWorldPosition) ? worldPosition_ : workOutPosition();
+    }
     void SetPosition(Vector3 p);
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
         changed(kWorldPosition);
     }
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (!parent_) return localRotation_;
+        return (cached_ & kWorldRotation) ? worldRotation_ : workOutRotation();
+    }
     void SetRotation(Quaternion q);
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
@@ -185,7 +192,10 @@ public:
         localScale_ = s;
         changed(kWorldScale);
     }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (!parent_) return localScale_;
+        return (cached_ & kWorldScale) ? worldScale_ : workOutScale();
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -245,8 +255,19 @@ private:
     }
     void forget(std::uint8_t own);
     void remember(std::uint8_t what) const;
-    Quaternion inverseRotation() const;
-    Quaternion localInverse() const;
+    Vector3 workOutPosition() const;
+    Quaternion workOutRotation() const;
+    Vector3 workOutScale() const;
+    Quaternion inverseRotation() const {
+        return (cached_ & kWorldInverse) ? worldInverse_ : workOutInverse();
+    }
+    Quaternion workOutInverse() const;
+    Quaternion localInverse() const {
+        return (cached_ & kLocalInverse) ? localInverse_ : workOutLocalInverse();
+    }
+    Quaternion workOutLocalInverse() const;
+    // The parent's point `p` in this transform's own space.
+    Vector3 inverseStep(Vector3 p) const;
 
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/math.hpp"
 #include "support/expect_near.hpp"
 
@@ -33,6 +39,43 @@ TEST(Math, LookRotationFacesForward) {
     Vector3 dir = Vector3(1, 0, 1).normalized();
     ExpectNear(Quaternion::LookRotation(dir) * Vector3::forward(), dir);
     ExpectNear(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3::up());
+}
+
+// Rotating a vector must give the bits of the plain scalar formula, zeros' signs, tiny and huge
+// values and non-finite ones included: results the game's logs depend on are built on it.
+TEST(Math, RotatingAVectorGivesTheScalarFormulasBits) {
+    auto scalar = [](Quaternion q, Vector3 v) {
+        const Vector3 u{q.x, q.y, q.z};
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vector3::Cross(u, t);
+    };
+    auto bits = [](Vector3 v) {
+        return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                            std::bit_cast<std::uint32_t>(v.z)};
+    };
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -3e-39f, 3.4e38f, -2.5e38f,
+                             std::numeric_limits<float>::infinity(), 0.5f, -0.70710677f};
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto pick = [&] {
+        const std::uint32_t r = next();
+        if (r % 4 == 0) return special[(r >> 8) % std::size(special)];
+        return static_cast<float>(static_cast<int>(r >> 9) % 20001 - 10000) * 1.37e-3f;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Quaternion q{pick(), pick(), pick(), pick()};
+        if (i % 2 == 0) q = q.normalized();
+        const Vector3 v{pick(), pick(), pick()};
+        const Vector3 got = q * v, want = scalar(q, v);
+        if (std::isnan(want.x) || std::isnan(want.y) || std::isnan(want.z)) {
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(std::isnan(got[k]), std::isnan(want[k])) << "case " << i;
+            continue;
+        }
+        ASSERT_EQ(bits(got), bits(want)) << "case " << i;
+    }
 }
 
 TEST(Math, SlerpHalfway) {

@@ -208,6 +208,22 @@ TEST(Transforms, KeptWorldValuesAlwaysMatchTheWalkUpTheParents) {
     }
 }
 
+// A chain deeper than the walk keeps room for still maps a world point root first, bit for bit.
+TEST(Transforms, DeepChainsMapWorldPointsIntoLocalSpaceRootFirst) {
+    Host host;
+    Transform* t = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        t = GameObject::Create("d" + std::to_string(i), t)->transform();
+        t->SetLocalPosition({0.5f * float(i), -1.0f, 0.25f});
+        t->SetLocalRotation(Quaternion::Euler(float(3 * i), float(5 * i), 1.0f));
+        if (i % 3 == 0) t->SetLocalScale({1.1f, 0.9f, 1.0f});
+        const Vector3 probe{2.5f, -0.75f, float(i)};
+        ASSERT_EQ(t->InverseTransformPoint(probe), WalkedInverse(t, probe)) << "depth " << i;
+    }
+    t->SetPosition({1, 2, 3});
+    EXPECT_EQ(t->localPosition(), WalkedInverse(t->parent(), {1, 2, 3}));
+}
+
 namespace {
 // A component that fills its own memory with a mark and can tell whether anything wrote over it.
 template <std::size_t N>
