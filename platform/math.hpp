@@ -50,6 +50,29 @@ inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 }  // namespace Mathf
 
+#if defined(__SSE__)
+namespace lanes {
+// Single-precision lane arithmetic for the hot rotations: each lane runs the scalar formula's own
+// operations in its order, so the results are those of the scalar code to the bit.
+inline __m128 Load3(const float* p) {
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)), _mm_load_ss(p + 2));
+}
+template <int A, int B, int C, int D>
+inline __m128 Pick(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(D, C, B, A));
+}
+// q (x, y, z, w in lanes 0 to 3) turning v: v + 2w(q x v) + 2 q x (q x v), lane 3 left at zero
+// when v's lane 3 is zero.
+inline __m128 Rotate(__m128 q, __m128 v) {
+    const __m128 qYzx = Pick<1, 2, 0, 3>(q), qZxy = Pick<2, 0, 1, 3>(q);
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(qYzx, Pick<2, 0, 1, 3>(v)), _mm_mul_ps(qZxy, Pick<1, 2, 0, 3>(v))),
+                                _mm_set1_ps(2.0f));
+    const __m128 c = _mm_sub_ps(_mm_mul_ps(qYzx, Pick<2, 0, 1, 3>(t)), _mm_mul_ps(qZxy, Pick<1, 2, 0, 3>(t)));
+    return _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(t, Pick<3, 3, 3, 3>(q))), c);
+}
+}  // namespace lanes
+#endif
+
 struct Vector2 {
     float x = 0, y = 0;
     constexpr Vector2() = default;
@@ -161,26 +184,29 @@ struct Quaternion {
     constexpr bool operator==(const Quaternion&) const = default;
 
     Quaternion operator*(Quaternion r) const {
+#if defined(__SSE__)
+        // Four lanes at once. Lane w's subtractions are additions of the negated product, which
+        // IEEE arithmetic makes the same to the bit (a - b is a + -b, and -(x r) is (-x) r).
+        const __m128 q = _mm_loadu_ps(&x), o = _mm_loadu_ps(&r.x);
+        const __m128 flipW = _mm_setr_ps(0.0f, 0.0f, 0.0f, -0.0f);
+        const __m128 t1 = _mm_mul_ps(lanes::Pick<3, 3, 3, 3>(q), o);
+        const __m128 t2 = _mm_mul_ps(_mm_xor_ps(lanes::Pick<0, 1, 2, 0>(q), flipW), lanes::Pick<3, 3, 3, 0>(o));
+        const __m128 t3 = _mm_mul_ps(_mm_xor_ps(lanes::Pick<1, 2, 0, 1>(q), flipW), lanes::Pick<2, 0, 1, 1>(o));
+        const __m128 t4 = _mm_mul_ps(lanes::Pick<2, 0, 1, 2>(q), lanes::Pick<1, 2, 0, 2>(o));
+        Quaternion out;
+        _mm_storeu_ps(&out.x, _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
+        return out;
+#else
         return {w * r.x + x * r.w + y * r.z - z * r.y, w * r.y + y * r.w + z * r.x - x * r.z,
                 w * r.z + z * r.w + x * r.y - y * r.x, w * r.w - x * r.x - y * r.y - z * r.z};
+#endif
     }
     Vector3 operator*(Vector3 v) const {
         // v' = v + 2w(q x v) + 2 q x (q x v)
 #if defined(__SSE__)
-        // The same single-precision operations in the same order, three lanes at once: the
-        // bits come out as the scalar form below gives them.
-        const __m128 q = _mm_loadu_ps(&x);
-        const __m128 p = _mm_setr_ps(v.x, v.y, v.z, 0.0f);
-        const __m128 qYzx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 0, 2, 1));
-        const __m128 qZxy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 1, 0, 2));
-        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(qYzx, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 0, 2))),
-                                               _mm_mul_ps(qZxy, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 0, 2, 1)))),
-                                    _mm_set1_ps(2.0f));
-        const __m128 c = _mm_sub_ps(_mm_mul_ps(qYzx, _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 1, 0, 2))),
-                                    _mm_mul_ps(qZxy, _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 0, 2, 1))));
-        const __m128 r = _mm_add_ps(_mm_add_ps(p, _mm_mul_ps(t, _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)))), c);
+        // Three lanes at once, bit for bit the scalar form below.
         alignas(16) float out[4];
-        _mm_store_ps(out, r);
+        _mm_store_ps(out, lanes::Rotate(_mm_loadu_ps(&x), _mm_setr_ps(v.x, v.y, v.z, 0.0f)));
         return {out[0], out[1], out[2]};
 #else
         Vector3 q{x, y, z};

@@ -94,9 +94,20 @@ void Transform::remember(std::uint8_t what) const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
+#if defined(__SSE__)
+    // The point stays in lanes all the way up; each step is the scalar one's operations.
+    __m128 v = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+    for (const Transform* t = this; t; t = t->parent_)
+        v = _mm_add_ps(lanes::Rotate(_mm_loadu_ps(&t->localRotation_.x), _mm_mul_ps(lanes::Load3(&t->localScale_.x), v)),
+                       lanes::Load3(&t->localPosition_.x));
+    alignas(16) float out[4];
+    _mm_store_ps(out, v);
+    return {out[0], out[1], out[2]};
+#else
     for (const Transform* t = this; t; t = t->parent_)
         p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
     return p;
+#endif
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
@@ -109,9 +120,27 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
         if (n == kChain) return inverseStep(parent_->InverseTransformPoint(w));
         chain[n++] = t;
     }
+#if defined(__SSE__)
+    __m128 v = _mm_setr_ps(w.x, w.y, w.z, 0.0f);
+    while (n > 0) {
+        const Transform* t = chain[--n];
+        const Quaternion inverse = t->localInverse();
+        v = lanes::Rotate(_mm_loadu_ps(&inverse.x), _mm_sub_ps(v, lanes::Load3(&t->localPosition_.x)));
+        // Most transforms keep the unit scale, and a division by one changes nothing, bit for bit.
+        if (t->localScale_ == Vector3{1, 1, 1}) continue;
+        alignas(16) float out[4];
+        _mm_store_ps(out, v);
+        const Vector3 q = SafeDivide({out[0], out[1], out[2]}, t->localScale_);
+        v = _mm_setr_ps(q.x, q.y, q.z, 0.0f);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, v);
+    return {out[0], out[1], out[2]};
+#else
     Vector3 p = w;
     while (n > 0) p = chain[--n]->inverseStep(p);
     return p;
+#endif
 }
 
 Vector3 Transform::inverseStep(Vector3 p) const {

@@ -41,7 +41,7 @@ TEST(Math, LookRotationFacesForward) {
     ExpectNear(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3::up());
 }
 
-// Rotating a vector must give the bits of the plain scalar formula, zeros' signs, tiny and huge
+// Rotating a vector and multiplying quaternions must give the bits of the plain scalar formulas, zeros' signs, tiny and huge
 // values and non-finite ones included: results the game's logs depend on are built on it.
 TEST(Math, RotatingAVectorGivesTheScalarFormulasBits) {
     auto scalar = [](Quaternion q, Vector3 v) {
@@ -75,6 +75,19 @@ TEST(Math, RotatingAVectorGivesTheScalarFormulasBits) {
             continue;
         }
         ASSERT_EQ(bits(got), bits(want)) << "case " << i;
+        // A product of quaternions, the same way.
+        const Quaternion r{pick(), pick(), pick(), pick()};
+        const Quaternion qr = q * r;
+        const float wantQr[4] = {q.w * r.x + q.x * r.w + q.y * r.z - q.z * r.y, q.w * r.y + q.y * r.w + q.z * r.x - q.x * r.z,
+                                 q.w * r.z + q.z * r.w + q.x * r.y - q.y * r.x, q.w * r.w - q.x * r.x - q.y * r.y - q.z * r.z};
+        const float gotQr[4] = {qr.x, qr.y, qr.z, qr.w};
+        for (int k = 0; k < 4; ++k) {
+            if (std::isnan(wantQr[k])) {
+                ASSERT_TRUE(std::isnan(gotQr[k])) << "case " << i;
+                continue;
+            }
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(gotQr[k]), std::bit_cast<std::uint32_t>(wantQr[k])) << "case " << i << ", " << k;
+        }
     }
 }
 
