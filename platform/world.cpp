@@ -526,9 +526,9 @@ void World::advance(RoutineEntry& e) {
     while (now.promise().child) now = now.promise().child;
     if (now.promise().error) {
         ReportNamed("routine", e.name, now.promise().error);
-        e.dead = true;
+        e.dead = routinesDied_ = true;
     }
-    if (e.root.done()) e.dead = true;
+    if (e.root.done()) e.dead = routinesDied_ = true;
     if (e.dead) {
         e.root.destroy();
         e.root = {};
@@ -540,7 +540,7 @@ void World::resumeRoutines(bool fixedStep) {
         RoutineEntry& e = *routines_[i];
         if (e.dead) continue;
         if (!ownerCanRun(e.owner)) {
-            e.dead = true;
+            e.dead = routinesDied_ = true;
             e.root.destroy();
             e.root = {};
             continue;
@@ -548,13 +548,16 @@ void World::resumeRoutines(bool fixedStep) {
         (void)fixedStep;
         advance(e);
     }
+    // Only a walk after a routine ended pays for the sweep.
+    if (!routinesDied_) return;
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
+    routinesDied_ = std::any_of(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineEntry>& e) { return e->dead; });
 }
 
 void World::killRoutinesOf(ObjectId owner) {
     for (auto& e : routines_)
         if (e->owner == owner && !e->dead) {
-            e->dead = true;
+            e->dead = routinesDied_ = true;
             if (!e->running && e->root) {
                 e->root.destroy();
                 e->root = {};
@@ -565,7 +568,7 @@ void World::killRoutinesOf(ObjectId owner) {
 void World::StopRoutine(Component* owner, RoutineId id) {
     for (auto& e : routines_)
         if (e->id == id && e->owner == owner->id() && !e->dead) {
-            e->dead = true;
+            e->dead = routinesDied_ = true;
             if (!e->running) {
                 e->root.destroy();
                 e->root = {};
@@ -576,7 +579,7 @@ void World::StopRoutine(Component* owner, RoutineId id) {
 void World::StopRoutines(Component* owner, std::string_view name) {
     for (auto& e : routines_)
         if (e->owner == owner->id() && e->name == name && !e->dead) {
-            e->dead = true;
+            e->dead = routinesDied_ = true;
             if (!e->running) {
                 e->root.destroy();
                 e->root = {};

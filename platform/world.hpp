@@ -214,6 +214,7 @@ private:
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     RoutineId nextRoutine_ = 0;
+    bool routinesDied_ = false;  // a routine ended since the last sweep of the list
     std::vector<InvokeEntry> invokes_;
     std::vector<DestroyRequest> destroys_;
 
