@@ -23,6 +23,10 @@ public:
     ScratchList(const ScratchList&) = delete;
     ScratchList& operator=(const ScratchList&) = delete;
 
+    // Makes this thread's shelf now, for lists first lent out in a frame that should not
+    // allocate (work that most frames pass over, like the destroy flush).
+    static void Ready() { Shelf(); }
+
     std::vector<T>& operator*() { return list_; }
     std::vector<T>* operator->() { return &list_; }
 

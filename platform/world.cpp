@@ -64,6 +64,8 @@ World::World() {
     // Room for what a busy level asks at once, so that its frames do not grow these lists.
     invokes_.reserve(64);
     destroys_.reserve(256);
+    // The flush takes its lists only in frames with destroys due, often a level's first.
+    ScratchList<DestroyRequest>::Ready();
 }
 
 World::~World() {
