@@ -278,8 +278,8 @@ bool Autopilot::NearestPickup(float& lateral, float& ahead) {
     nearCreatures_.clear();
     ForEachInSight(cast.creatures, [&](SpiderEnemy* c) {
         const float apart = track_.Apart(c);
-        if (apart <= kHazardHorizon + 5.0f) nearCreatures_.push_back(c);
-        if (apart <= kPickupHorizon + 5.0f && Untouched(c) && Edible(c)) consider(c);
+        if (TrackView::InReach(apart, kHazardHorizon)) nearCreatures_.push_back(c);
+        if (TrackView::InReach(apart, kPickupHorizon) && Untouched(c) && Edible(c)) consider(c);
     });
     ForEachNear(cast.walkingEnemies, track_, kPickupHorizon, [&](AI* enemy) {
         if (!enemy->isHuman && !enemy->IsDestroyed())

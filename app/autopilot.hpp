@@ -99,7 +99,9 @@ private:
         // Along for a piece Reaches has already let through.
         TrackSpot Near(const platform::Component* piece, float horizon);
         // False when Along would find the piece out of the horizon's reach.
-        bool Reaches(const platform::Component* piece, float horizon) const { return Apart(piece) <= horizon + 5.0f; }
+        bool Reaches(const platform::Component* piece, float horizon) const { return InReach(Apart(piece), horizon); }
+        // Whether a piece that far from the eye is within the horizon's reach.
+        static bool InReach(float apart, float horizon) { return apart <= horizon + 5.0f; }
         // How far the piece stands from the eye, for Reaches; infinite without a track.
         float Apart(const platform::Component* piece) const {
             // A transform keeps its world position until it or a parent moves, so a standing

@@ -42,16 +42,6 @@ bool InScratchFolder(std::string_view folder) {
     return lastInScratch;
 }
 
-// The folder a file is in, as its path names it ("." for none), read off the text: a save asks
-// it each time, and making a path for it would take memory every save.
-std::string_view FolderOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    std::size_t end = slash;
-    while (end > 0 && path[end - 1] == '/') --end;
-    return end == 0 ? path.substr(0, 1) : path.substr(0, end);
-}
-
 bool WriteAll(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -101,6 +91,16 @@ std::optional<std::string> Overwrite(const std::string& path, const std::string&
 }
 
 }  // namespace
+
+// Read off the text: a save asks it each time, and making a path for it would take memory every
+// save.
+std::string_view FolderOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    std::size_t end = slash;
+    while (end > 0 && path[end - 1] == '/') --end;
+    return end == 0 ? path.substr(0, 1) : path.substr(0, end);
+}
 
 std::optional<std::string> Replace(const std::string& path, const std::string& text) {
     const std::string_view folderPart = FolderOf(path);

@@ -12,11 +12,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::durable_file {
 
 // Replaces `path` with `text`; on failure returns why ("cannot write <temp>: <reason>").
 std::optional<std::string> Replace(const std::string& path, const std::string& text);
+
+// The folder a file is in, as its path names it ("." for none), read off the text without
+// taking memory.
+std::string_view FolderOf(std::string_view path);
 
 // Failed `Replace` calls since the process started.
 int FailedWrites();

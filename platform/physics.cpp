@@ -515,9 +515,9 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<st
 // its box, and is moved in the tree and searches the trees again, only every eighth step or so: a
 // move and a search cost more than the few more close pairs a longer box keeps. Further ahead, a
 // crowd moving in step (a thousand boxes a metre apart) pairs with so many more that the pair
-// lists outgrow the room they keep. The reach ahead is held to a few sizes of the collider: a jump (a runner put back at the start, a
-// copy taken from the pool) says nothing of the next move, and a box stretched over the whole way
-// back would pair with everything along it.
+// lists outgrow the room they keep. The reach ahead is held to a few sizes of the collider: a
+// jump (a runner put back at the start, a copy taken from the pool) says nothing of the next
+// move, and a box stretched over the whole way back would pair with everything along it.
 Aabb Fatten(const Aabb& tight, Vector3 displacement) {
     const Vector3 half = (tight.max - tight.min) * 0.5f;
     const float m = 0.05f + 0.1f * MaxComponent(half);

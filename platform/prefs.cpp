@@ -35,7 +35,7 @@ constexpr const char* kSections[] = {"ints", "floats", "strings"};
 struct Store {
     bool open = false;
     bool saveAsked = false;
-    std::string path, folder;  // folder: the path's own, empty for none
+    std::string path, folder;  // folder: the path's own
     // The maps' nodes come from the block store, so a key first written in a frame (a level's
     // first diamond) takes none from the heap.
     template <class V>
@@ -180,7 +180,7 @@ void Load(const std::string& path) {
     s.open = true;
     s.saveAsked = false;
     s.path = path;
-    s.folder = fs::path(path).parent_path().string();
+    s.folder = durable_file::FolderOf(path);
     s.Clear();
     std::error_code ec;
     const auto status = fs::status(path, ec);
@@ -256,7 +256,7 @@ bool PlayerPrefs::Save() {
 
     // A folder taken away since the last save is made again; asking costs no memory.
     struct stat folderStatus {};
-    if (!s.folder.empty() && ::stat(s.folder.c_str(), &folderStatus) != 0) {
+    if (::stat(s.folder.c_str(), &folderStatus) != 0) {
         std::error_code ec;
         fs::create_directories(s.folder, ec);
     }

@@ -528,9 +528,9 @@ void World::advance(RoutineEntry& e) {
     while (now.promise().child) now = now.promise().child;
     if (now.promise().error) {
         ReportNamed("routine", e.name, now.promise().error);
-        e.dead = routinesDied_ = true;
+        markDead(e);
     }
-    if (e.root.done()) e.dead = routinesDied_ = true;
+    if (e.root.done()) markDead(e);
     if (e.dead) {
         e.root.destroy();
         e.root = {};
@@ -542,7 +542,7 @@ void World::resumeRoutines(bool fixedStep) {
         RoutineEntry& e = *routines_[i];
         if (e.dead) continue;
         if (!ownerCanRun(e.owner)) {
-            e.dead = routinesDied_ = true;
+            markDead(e);
             e.root.destroy();
             e.root = {};
             continue;
@@ -559,7 +559,7 @@ void World::resumeRoutines(bool fixedStep) {
 void World::killRoutinesOf(ObjectId owner) {
     for (auto& e : routines_)
         if (e->owner == owner && !e->dead) {
-            e->dead = routinesDied_ = true;
+            markDead(*e);
             if (!e->running && e->root) {
                 e->root.destroy();
                 e->root = {};
@@ -570,7 +570,7 @@ void World::killRoutinesOf(ObjectId owner) {
 void World::StopRoutine(Component* owner, RoutineId id) {
     for (auto& e : routines_)
         if (e->id == id && e->owner == owner->id() && !e->dead) {
-            e->dead = routinesDied_ = true;
+            markDead(*e);
             if (!e->running) {
                 e->root.destroy();
                 e->root = {};
@@ -581,7 +581,7 @@ void World::StopRoutine(Component* owner, RoutineId id) {
 void World::StopRoutines(Component* owner, std::string_view name) {
     for (auto& e : routines_)
         if (e->owner == owner->id() && e->name == name && !e->dead) {
-            e->dead = routinesDied_ = true;
+            markDead(*e);
             if (!e->running) {
                 e->root.destroy();
                 e->root = {};

@@ -190,6 +190,8 @@ private:
     static void markDue(Component* c);
     void resumeRoutines(bool fixedStep);
     void advance(RoutineEntry& e);
+    // Every end of a routine goes through here, so the next walk knows to sweep the list.
+    void markDead(RoutineEntry& e) { e.dead = routinesDied_ = true; }
     void runInvokes();
     void flushDestroys();
     void destroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components);
